@@ -1,5 +1,11 @@
 #include "support/FolderSearch.h"
 
+#ifndef _WIN32
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -57,12 +63,77 @@ bool lessNoCase(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-// A folder waiting to be walked: its path as reported, and its real location, which
-// tells whether it was entered already.
+// A folder waiting to be walked: its path as reported and its real location, which
+// tells whether it was entered already; both end with a separator.
 struct PendingFolder {
-    fs::path path;
-    fs::path real;
+    std::string path;
+    std::string real;
 };
+
+// What one folder holds, as far as the walk cares.
+struct FolderEntries {
+    std::vector<std::string> files;                        // regular files matching the mask
+    std::vector<std::pair<std::string, bool>> subfolders;  // name, reached by a link
+};
+
+// Reads the entries of FOLDER (ending with a separator) into OUT; a folder that
+// cannot be read gives nothing. The entry's type comes from the folder listing, so a
+// large folder costs no look-up per file; only a link (or an entry of unknown type)
+// is looked up, following the link: a dangling one is neither a file nor a folder.
+void readFolder(const std::string& folder, std::string_view mask, FolderEntries& out,
+                const std::atomic<bool>& abort) {
+#ifdef _WIN32
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(folder), fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        if (abort.load(std::memory_order_relaxed))
+            break;
+        std::error_code entryEc;
+        const bool link = it->is_symlink(entryEc);
+        const bool folderEntry = it->is_directory(entryEc);
+        const bool fileEntry = !entryEc && !folderEntry && it->is_regular_file(entryEc);
+        if (entryEc)
+            continue;
+        std::string name = it->path().filename().string();
+        if (folderEntry)
+            out.subfolders.emplace_back(std::move(name), link);
+        else if (fileEntry && maskMatches(mask, name))
+            out.files.push_back(std::move(name));
+    }
+#else
+    // Plain readdir: the names as bytes, with no path object per entry.
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (abort.load(std::memory_order_relaxed))
+            break;
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        bool link = entry->d_type == DT_LNK;
+        bool folderEntry = entry->d_type == DT_DIR;
+        bool fileEntry = entry->d_type == DT_REG;
+        if (link || entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (!link) {
+                if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                link = S_ISLNK(st.st_mode);
+            }
+            if (link && ::fstatat(::dirfd(dir), name, &st, 0) != 0)
+                continue;
+            folderEntry = S_ISDIR(st.st_mode);
+            fileEntry = S_ISREG(st.st_mode);
+        }
+        if (folderEntry)
+            out.subfolders.emplace_back(name, link);
+        else if (fileEntry && maskMatches(mask, name))
+            out.files.emplace_back(name);
+    }
+    ::closedir(dir);
+#endif
+}
 
 }  // namespace
 
@@ -106,57 +177,39 @@ void searchFolderTree(const std::string& start, const std::string& mask, SearchS
         fs::path real = fs::canonical(start, ec);
         if (ec)
             real = fs::absolute(start, ec);
-        stack.push_back({fs::path(start), real});
+        stack.push_back({withTrailingSeparator(start), withTrailingSeparator(real.string())});
     }
+    FolderEntries entries;
     while (!stack.empty() && !abort.load(std::memory_order_relaxed)) {
         PendingFolder folder = std::move(stack.back());
         stack.pop_back();
-        if (!entered.insert(folder.real.native()).second)
+        if (!entered.insert(folder.real).second)
             continue;  // reached again through a link
-        const std::string folderText = withTrailingSeparator(folder.path.string());
-        sink.searchEvent({SearchEvent::Kind::FolderChange, folderText, {}, false});
+        sink.searchEvent({SearchEvent::Kind::FolderChange, folder.path, {}, false});
 
-        std::vector<std::string> files;
-        std::vector<std::pair<std::string, bool>> subfolders;  // name, reached by a link
-        fs::directory_iterator it(folder.path, fs::directory_options::skip_permission_denied, ec);
-        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        entries.files.clear();
+        entries.subfolders.clear();
+        readFolder(folder.path, mask, entries, abort);
+        std::sort(entries.files.begin(), entries.files.end(), lessNoCase);
+        for (std::string& name : entries.files) {
             if (abort.load(std::memory_order_relaxed))
                 break;
-            std::error_code entryEc;
-            const bool link = it->is_symlink(entryEc);
-            // The entry's type as the folder listing gave it, so that a large folder
-            // costs no look-up per file; only a link (or an entry of unknown type) is
-            // looked up, following the link: a dangling one is neither a file nor a
-            // folder.
-            const bool folderEntry = it->is_directory(entryEc);
-            const bool fileEntry = !entryEc && !folderEntry && it->is_regular_file(entryEc);
-            if (entryEc)
-                continue;
-            std::string name = it->path().filename().string();
-            if (folderEntry)
-                subfolders.emplace_back(std::move(name), link);
-            else if (fileEntry && maskMatches(mask, name))
-                files.push_back(std::move(name));
+            sink.searchEvent({SearchEvent::Kind::FileMatch, folder.path, std::move(name), false});
         }
-        ec.clear();
-        std::sort(files.begin(), files.end(), lessNoCase);
-        for (std::string& name : files) {
-            if (abort.load(std::memory_order_relaxed))
-                break;
-            sink.searchEvent({SearchEvent::Kind::FileMatch, folderText, std::move(name), false});
-        }
-        std::sort(subfolders.begin(), subfolders.end(),
+        std::sort(entries.subfolders.begin(), entries.subfolders.end(),
                   [](const auto& a, const auto& b) { return lessNoCase(a.first, b.first); });
         // Pushed in reverse, so that the first subfolder is walked next.
-        for (auto s = subfolders.rbegin(); s != subfolders.rend(); ++s) {
-            PendingFolder sub{folder.path / s->first, folder.real / s->first};
+        for (auto s = entries.subfolders.rbegin(); s != entries.subfolders.rend(); ++s) {
+            PendingFolder sub{withTrailingSeparator(folder.path + s->first),
+                              withTrailingSeparator(folder.real + s->first)};
             if (s->second) {
                 std::error_code linkEc;
-                sub.real = fs::canonical(sub.path, linkEc);
+                const fs::path real = fs::canonical(fs::path(sub.path), linkEc);
                 if (linkEc)
                     continue;
+                sub.real = withTrailingSeparator(real.string());
             }
-            if (!entered.count(sub.real.native()))
+            if (!entered.count(sub.real))
                 stack.push_back(std::move(sub));
         }
     }
@@ -191,7 +244,10 @@ void SearchEventQueue::flush() {
         std::lock_guard<std::mutex> lock(mutex_);
         for (SearchEvent& e : pending_)
             ready_.push_back(std::move(e));
-        if (!wakeOutstanding_ && !ready_.empty()) {
+        // The last event wakes the reader even when a wake-up or a poll is to come:
+        // the end of a search is not left waiting for a timer.
+        const bool last = !ready_.empty() && ready_.back().kind == SearchEvent::Kind::Finished;
+        if ((!wakeOutstanding_ || last) && !ready_.empty()) {
             wakeOutstanding_ = true;
             wakeNow = true;
             ++wakeUps_;
@@ -203,6 +259,14 @@ void SearchEventQueue::flush() {
 }
 
 std::vector<SearchEvent> SearchEventQueue::take(std::size_t max, bool* more) {
+    return takeSome(max, more, false);
+}
+
+std::vector<SearchEvent> SearchEventQueue::poll(std::size_t max, bool* more) {
+    return takeSome(max, more, true);
+}
+
+std::vector<SearchEvent> SearchEventQueue::takeSome(std::size_t max, bool* more, bool polling) {
     std::vector<SearchEvent> out;
     std::lock_guard<std::mutex> lock(mutex_);
     const std::size_t n = std::min(max, ready_.size());
@@ -211,9 +275,10 @@ std::vector<SearchEvent> SearchEventQueue::take(std::size_t max, bool* more) {
         out.push_back(std::move(ready_.front()));
         ready_.pop_front();
     }
-    // With nothing left, the next hand-over wakes the reader again; with events left
-    // the reader carries on by itself.
-    if (ready_.empty())
+    // With nothing left, the next hand-over wakes the reader again, unless the reader
+    // polls and has just found something, so that it comes back by itself; with
+    // events left the reader carries on by itself.
+    if (ready_.empty() && (!polling || n == 0))
         wakeOutstanding_ = false;
     if (more)
         *more = !ready_.empty();
