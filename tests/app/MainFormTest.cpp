@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -96,6 +97,7 @@ class MainFormTest : public QObject {
     void fiveMoreAbortPressesGiveTheWindowBack();
     void startUpShowsTheAboutBoxOnce();
     void questionsGoThroughTheSeam();
+    void closesCleanlyAfterEachRealQuestion();
     void saveAsThreeFormatsAndImportBack();
     void findTwiceSelectsSecondFreeBlocksLine();
     void keysRunTheirCommands();
@@ -323,6 +325,58 @@ void MainFormTest::questionsGoThroughTheSeam() {
     QCOMPARE(f.host.questions[2].path, images.file("disk.txt"));
     const std::string buffer = f.form->listing().text().text();
     QCOMPARE(readFile(images.file("disk.txt")), buffer.substr(0, buffer.size() / 2) + buffer);
+}
+
+// Each question and the error dialog shown by the program's own windows, answered, then
+// the main window closed: the question windows belong to the main window alone, so
+// closing it deletes each of them once.
+void MainFormTest::closesCleanlyAfterEachRealQuestion() {
+    TempDir images;
+    const std::string crosslinked = images.file("crosslinked.d64");
+    test::crosslinkedDisk().save(crosslinked);
+    const std::string odd = images.file("disk.img");
+    DiskBuilder().format("ODD NAME", "QV").save(odd);
+    const std::string forty = images.file("forty.d64");
+    DiskBuilder(40).format("FORTY", "QV").save(forty);
+    const std::string size = images.file("size.d64");
+    test::writeFile(size, std::string(100000, '\0'));
+    const std::string plain = makeImage(images, "plain.d64", "PLAIN");
+    const std::string gone = makeImage(images, "gone.d64", "GONE");
+
+    const struct Case {
+        const char* title;
+        std::function<void(Fixture&)> run;
+    } cases[] = {
+        {"Crosslinked Entry...",
+         [&](Fixture& f) { f.form->dropPaths({QString::fromStdString(crosslinked)}); }},
+        {"Wrong File Extension...",
+         [&](Fixture& f) { f.form->dropPaths({QString::fromStdString(odd)}); }},
+        {"Extended BAM could not be detected...",
+         [&](Fixture& f) { f.form->dropPaths({QString::fromStdString(forty)}); }},
+        {"Unsupported Filesize...",
+         [&](Fixture& f) { f.form->dropPaths({QString::fromStdString(size)}); }},
+        {"File Name Exists...",
+         [&](Fixture& f) {
+             f.form->findChild<QCheckBox*>()->setChecked(true);  // "Generate ASCII File"
+             f.form->dropPaths({QString::fromStdString(plain)});
+             f.form->dropPaths({QString::fromStdString(plain)});
+         }},
+        {"Failed to open Image...",
+         [&](Fixture& f) {
+             f.form->dropPaths({QString::fromStdString(gone)});
+             std::filesystem::remove(gone);
+             f.form->list();
+         }},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.form.reset();
+        f.open({}, true);
+        test::ModalAnswerer answerer;
+        c.run(f);
+        QVERIFY2(answerer.titles.contains(QLatin1String(c.title)), c.title);
+        f.form.reset();
+    }
 }
 
 void MainFormTest::saveAsThreeFormatsAndImportBack() {

@@ -48,12 +48,16 @@ QString filterSuffix(const QString& filter) {
 }
 
 QtDialogHost::QtDialogHost(QWidget* parent) : parent_(parent) {}
-QtDialogHost::~QtDialogHost() = default;
+QtDialogHost::~QtDialogHost() {
+    // The windows the parent has not deleted yet (a null pointer for those it has).
+    for (QPointer<TfFileDialog>& dialog : questions_)
+        delete dialog.data();
+}
 
 QuestionReply QtDialogHost::showQuestion(const QuestionRequest& request) {
     const auto index = static_cast<std::size_t>(request.form->mode);
     if (!questions_[index])
-        questions_[index] = std::make_unique<TfFileDialog>(request.form->mode, parent_);
+        questions_[index] = new TfFileDialog(request.form->mode, parent_);
     TfFileDialog& dialog = *questions_[index];
     dialog.prepare(request);
     QApplication::restoreOverrideCursor();
