@@ -19,8 +19,8 @@
 #include "bam/BamFileList.h"
 #include "bam/BamGrid.h"
 #include "bam/TfBAMViewer.h"
-#include "geos/GeosViewers.h"
 #include "geos/GeosCatalogue.h"
+#include "geos/GeosViewers.h"
 #include "image/Geometry.h"
 #include "listing/ListingExport.h"
 #include "platform/RichTextView.h"
@@ -147,10 +147,11 @@ void BamViewerTest::bamCommandOpensAndClosesTheWindow() {
 }
 
 void BamViewerTest::fortyTracksShowFortyOneColumnsAndBack() {
-    // Small cells, so that both widths fit the offscreen screen.
+    // Cells small enough, and the file list closed, for both widths to fit the
+    // offscreen screen.
     Fixture f(
-        "[40Tracks]\nEnable=1\nAutoDetect=1\n[BAM Defaults]\nDefaultRowHeight=12\n"
-        "DefaultColWidth=12\n");
+        "[40Tracks]\nEnable=1\nAutoDetect=1\n[BAM Defaults]\nDefaultRowHeight=18\n"
+        "DefaultColWidth=18\nFileList open=0\n");
     const std::string small = f.save(plainDisk(35), "small.d64");
     const std::string big = f.save(plainDisk(40), "big.d64");
     f.openOn(small);
