@@ -168,7 +168,7 @@ void DialogWindowsTest::aDialogBelongsToTheWindowThatAsked() {
     viewer.setWindowTitle(QStringLiteral("viewer"));
     viewer.show();
 
-    const QuestionSpec& spec = questionSpec(QuestionMode::ExtendedBam);
+    const QuestionSpec& form = questionSpec(QuestionMode::ExtendedBam);
     const struct Case {
         const char* what;
         std::function<void()> ask;
@@ -180,8 +180,8 @@ void DialogWindowsTest::aDialogBelongsToTheWindowThatAsked() {
         {"question",
          [&] {
              QuestionRequest r;
-             r.form = &spec;
-             r.message = spec.message;
+             r.form = &form;
+             r.message = form.message;
              host.showQuestion(r);
          }},
     };
