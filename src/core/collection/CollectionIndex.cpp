@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -462,6 +464,13 @@ std::vector<SearchHit> CollectionIndex::search(const std::string& pattern) const
     // part is passed over at once, the others are matched record by record with the
     // same rules the texts were folded for. Only the matches are looked up.
     const std::string required = requiredText(pattern);
+    // The plain part is looked for in every image's keys, tens of megabytes for a large
+    // collection: memmem skips ahead by up to its length, where a plain find stops at
+    // every byte that starts it (a blank, say) and compares from there.
+    const auto holdsRequired = [&](std::string_view text) {
+        return required.empty() ||
+               ::memmem(text.data(), text.size(), required.data(), required.size()) != nullptr;
+    };
     struct Match {
         std::int64_t id;  // of the entry, or of the image for a disk's name or id
         const char* field;
@@ -472,7 +481,7 @@ std::vector<SearchHit> CollectionIndex::search(const std::string& pattern) const
         const std::int64_t image = keys.integer(0);
         const std::int64_t firstEntry = keys.integer(1);
         const std::string_view all = keys.textView(2);
-        if (!required.empty() && all.find(required) == std::string_view::npos)
+        if (!holdsRequired(all))
             continue;
         std::int64_t record = -1;  // the disk's, then the entries' from 0
         for (std::size_t at = 0; at < all.size(); ++record) {
@@ -482,8 +491,7 @@ std::vector<SearchHit> CollectionIndex::search(const std::string& pattern) const
             const std::string_view text = all.substr(at, end - at);
             at = end + 1;
             std::string_view f[3];
-            if ((!required.empty() && text.find(required) == std::string_view::npos) ||
-                !splitRecord(text, f))
+            if (!holdsRequired(text) || !splitRecord(text, f))
                 continue;
             const bool name = wildcardMatch(pattern, f[0]) || wildcardMatch(pattern, f[1]);
             if (record < 0) {
