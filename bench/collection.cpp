@@ -2,7 +2,7 @@
 // each file with a chain of its own, so nothing to report as a problem) indexed into
 // a new database on two reading threads, then indexed again with nothing changed.
 // Against a floor measured in the same run from the two jobs no index can avoid:
-//   reading  a bare loop on as many threads that maps each image, walks its directory
+//   reading  a bare loop on as many threads that reads each image, walks its directory
 //            and every file's chain and hashes the bytes (XXH3, as the index does);
 //   writing  a bare SQLite insert of as many rows into the same tables (created by the
 //            index itself) in one transaction with prepared statements.
@@ -13,8 +13,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <xxhash.h>
 
@@ -61,22 +60,21 @@ struct BareImage {
     std::vector<BareEntry> entries;
 };
 
-// Reads one image the bare way: mapped, not copied; the directory chain from 18/1,
-// each entry's chain with its bytes hashed, and a hash over the entries.
-bool bareScan(const std::string& path, BareImage& out, std::vector<std::uint8_t>& content) {
+// Reads one image the bare way: the whole file with one read into a buffer kept from
+// image to image (not mapped: a program must not die when a file shrinks under it),
+// the directory chain from 18/1, each entry's chain with its bytes hashed, and a hash
+// over the entries.
+bool bareScan(const std::string& path, BareImage& out, std::vector<std::uint8_t>& file,
+              std::vector<std::uint8_t>& content) {
     const int fd = ::open(path.c_str(), O_RDONLY);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size < qv::kSize35) {
-        if (fd >= 0)
-            ::close(fd);
+    if (fd < 0)
         return false;
-    }
-    const auto size = static_cast<std::size_t>(st.st_size);
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    file.resize(qv::kSize35);
+    const ssize_t got = ::pread(fd, file.data(), file.size(), 0);
     ::close(fd);
-    if (map == MAP_FAILED)
+    if (got != qv::kSize35)
         return false;
-    const auto* image = static_cast<const std::uint8_t*>(map);
+    const std::uint8_t* image = file.data();
     const auto block = [&](int track, int sector) -> const std::uint8_t* {
         const int at = qv::blockOffset(track, sector, qv::kDosStandard);
         return at < 0 ? nullptr : image + at;
@@ -116,7 +114,6 @@ bool bareScan(const std::string& path, BareImage& out, std::vector<std::uint8_t>
     }
     out.hash = XXH3_128bits_digest(identity);
     XXH3_freeState(identity);
-    ::munmap(map, size);
     return true;
 }
 
@@ -129,9 +126,9 @@ double bareRead(const std::vector<std::string>& paths, std::vector<BareImage>& i
     std::vector<std::thread> threads;
     for (int t = 0; t < kJobs; ++t) {
         threads.emplace_back([&] {
-            std::vector<std::uint8_t> content;
+            std::vector<std::uint8_t> file, content;
             for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
-                if (!bareScan(paths[i], images[i], content))
+                if (!bareScan(paths[i], images[i], file, content))
                     ok = false;
             }
         });
@@ -347,6 +344,15 @@ std::unique_ptr<qv::CollectionIndex> openIndex(const std::string& file,
     return index;
 }
 
+// The processor time of the whole process so far (every thread, user and system):
+// on a shared machine the wall clock also counts the time others had the processors.
+double cpuSeconds() {
+    struct rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // One run of the index over the images, closing it included; the seconds taken.
 double indexRun(const std::string& file, const std::string& images, int expectRead) {
     const auto t0 = Clock::now();
@@ -389,15 +395,24 @@ int main(int argc, char** argv) {
     // slows all alike; every round is shown, for the spread.
     double read = 1e9, insert = 1e9, first = 1e9, second = 1e9;
     for (int round = 0; round < rounds; ++round) {
+        double cpu[5];
+        cpu[0] = cpuSeconds();
         const double r = bareRead(paths, bare);
+        cpu[1] = cpuSeconds();
         const double w = bareInsert(bareDb, paths, bare);
+        cpu[2] = cpuSeconds();
         std::filesystem::remove(db);
         const double f = indexRun(db, folder + "images", count);
+        cpu[3] = cpuSeconds();
         const double s = indexRun(db, folder + "images", 0);
+        cpu[4] = cpuSeconds();
         std::printf(
             "round %d: read %.3f s + insert %.3f s = floor %.3f s; first run %.3f s"
-            " (%.2f x floor), second %.3f s (%.3f x first)\n",
-            round + 1, r, w, r + w, f, f / (r + w), s, s / f);
+            " (%.2f x floor), second %.3f s (%.3f x first)\n"
+            "         processor time: floor %.3f + %.3f s, first run %.3f s, second"
+            " %.3f s\n",
+            round + 1, r, w, r + w, f, f / (r + w), s, s / f, cpu[1] - cpu[0], cpu[2] - cpu[1],
+            cpu[3] - cpu[2], cpu[4] - cpu[3]);
         read = std::min(read, r);
         insert = std::min(insert, w);
         first = std::min(first, f);
@@ -415,12 +430,14 @@ int main(int argc, char** argv) {
 
     const int copies = (kSearchImages + count - 1) / count;
     replicate(db, copies);
-    double search = 1e9;
+    double search = 1e9, searchCpu = 1e9;
     std::size_t hits = 0;
     for (int round = 0; round < rounds; ++round) {
         const auto t0 = Clock::now();
+        const double c0 = cpuSeconds();
         hits = openIndex(db, qv::CollectionIndex::Access::Read)->search("*file 1? of 1234*").size();
         search = std::min(search, seconds(t0, Clock::now()));
+        searchCpu = std::min(searchCpu, cpuSeconds() - c0);
     }
     const auto searched = openIndex(db, qv::CollectionIndex::Access::Read)->counts();
 
@@ -430,8 +447,10 @@ int main(int argc, char** argv) {
                 first / floor);
     std::printf("index, nothing new:   %8.3f s  second / first: %.3f (target under 0.1)\n", second,
                 second / first);
-    std::printf("search (open + scan): %8.1f ms over %lld images, %zu hits (target under 50 ms)\n",
-                search * 1000, static_cast<long long>(searched.images), hits);
+    std::printf(
+        "search (open + scan): %8.1f ms over %lld images, %zu hits (target under 50 ms;"
+        " processor time %.1f ms)\n",
+        search * 1000, static_cast<long long>(searched.images), hits, searchCpu * 1000);
     std::filesystem::remove_all(folder);
     return first <= 1.5 * floor && second < 0.1 * first && search < 0.05 ? 0 : 1;
 }
