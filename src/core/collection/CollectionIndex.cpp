@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "collection/Sqlite.h"
 #include "collection/Wildcard.h"
@@ -154,6 +155,9 @@ struct CollectionIndex::Writes {
     sql::Statement image, nextEntry, entry, keys, problem, find, dropImage, dropEntries, dropKeys,
         dropProblems;
     std::string keyText;  // the image's keys, built anew for each
+    // The id of the next entry, known from the last image stored in this transaction;
+    // 0 when the table must be asked (a new transaction, after a removal or a failure).
+    std::int64_t nextEntryId = 0;
 };
 
 std::unique_ptr<CollectionIndex> CollectionIndex::open(const std::string& file, Access access,
@@ -268,6 +272,8 @@ CollectionIndex::~CollectionIndex() {
 }
 
 bool CollectionIndex::begin(std::string& error) {
+    if (writes_)
+        writes_->nextEntryId = 0;  // another process may have written since
     if (sql::exec(db_, "BEGIN IMMEDIATE", &error))
         return true;
     if (sqlite3_errcode(db_) == SQLITE_BUSY)
@@ -283,6 +289,8 @@ bool CollectionIndex::commit(std::string& error) {
 }
 
 void CollectionIndex::rollback() {
+    if (writes_)
+        writes_->nextEntryId = 0;
     sql::exec(db_, "ROLLBACK");
 }
 
@@ -343,6 +351,7 @@ bool CollectionIndex::remove(std::int64_t id, std::string& error) {
     if (!prepareWrites(error))
         return false;
     Writes& w = *writes_;
+    w.nextEntryId = 0;
     // Entries first: their range is read from the image row.
     for (sql::Statement* s : {&w.dropEntries, &w.dropKeys, &w.dropProblems, &w.dropImage}) {
         s->bind(1, id);
@@ -379,13 +388,16 @@ bool CollectionIndex::store(const ScannedImage& m, std::string& error) {
             error = sql::lastError(db_);
         return rc == SQLITE_DONE;
     };
-    if (!w.nextEntry.step()) {
-        error = sql::lastError(db_);
+    std::int64_t firstEntry = std::exchange(w.nextEntryId, 0);
+    if (firstEntry == 0) {
+        if (!w.nextEntry.step()) {
+            error = sql::lastError(db_);
+            w.nextEntry.reset();
+            return false;
+        }
+        firstEntry = w.nextEntry.integer(0);
         w.nextEntry.reset();
-        return false;
     }
-    const std::int64_t firstEntry = w.nextEntry.integer(0);
-    w.nextEntry.reset();
     // Texts and bytes are bound where they lie: m outlives every step below.
     sql::Statement& i = w.image;
     i.bindRef(1, m.path).bind(2, m.stamp.size).bind(3, m.stamp.mtime).bind(4, m.dosType);
@@ -446,6 +458,7 @@ bool CollectionIndex::store(const ScannedImage& m, std::string& error) {
         if (!done(s))
             return false;
     }
+    w.nextEntryId = id;
     return true;
 }
 
