@@ -7,9 +7,9 @@
 //   writing  a bare SQLite insert of as many rows into the same tables (created by the
 //            index itself) in one transaction with prepared statements.
 // Then an index of 100,000 images (the same rows again under other paths) is searched
-// with the index's own search. Targets: the first run (closing the index included)
-// within 1.5 times the floor, the second under a tenth of the first, the search
-// (opening the index included) under 50 ms.
+// with the index's own search. Targets: the first run (opening and closing the index
+// included) within 1.5 times the floor, the second under a tenth of the first, the
+// search (opening the index included) under 50 ms.
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -374,7 +374,7 @@ double indexRun(const std::string& file, const std::string& images, int expectRe
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const std::string folder =
         (std::filesystem::temp_directory_path() / "quorvane-bench-collection/").string();
     std::filesystem::remove_all(folder);
@@ -391,8 +391,10 @@ int main(int argc, char** argv) {
     for (const BareImage& m : bare)
         rows += 2 + m.entries.size();
 
-    // The best of a few rounds of each, alternating, so that other work on the machine
-    // slows all alike; every round is shown, for the spread.
+    // A few rounds, each comparing the index with the floor measured just before it, so
+    // that other work on the machine weighs on both alike; every round is shown, for
+    // the spread, and the targets hold the middle round's ratios.
+    std::vector<double> firstRatios, secondRatios;
     double read = 1e9, insert = 1e9, first = 1e9, second = 1e9;
     for (int round = 0; round < rounds; ++round) {
         double cpu[5];
@@ -413,12 +415,18 @@ int main(int argc, char** argv) {
             " %.3f s\n",
             round + 1, r, w, r + w, f, f / (r + w), s, s / f, cpu[1] - cpu[0], cpu[2] - cpu[1],
             cpu[3] - cpu[2], cpu[4] - cpu[3]);
+        firstRatios.push_back(f / (r + w));
+        secondRatios.push_back(s / f);
         read = std::min(read, r);
         insert = std::min(insert, w);
         first = std::min(first, f);
         second = std::min(second, s);
     }
-    const double floor = read + insert;
+    const auto middle = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double firstRatio = middle(firstRatios), secondRatio = middle(secondRatios);
     const auto counts = openIndex(db, qv::CollectionIndex::Access::Read)->counts();
     if (counts.entries + 2 * counts.images != static_cast<std::int64_t>(rows) ||
         counts.problems != 0) {
@@ -441,16 +449,22 @@ int main(int argc, char** argv) {
     }
     const auto searched = openIndex(db, qv::CollectionIndex::Access::Read)->counts();
 
-    std::printf("floor: bare read %.3f s (%d threads) + bare insert %.3f s (%zu rows) = %.3f s\n",
-                read, kJobs, insert, rows, floor);
-    std::printf("index, first run:     %8.3f s  first / floor: %.2f (target at most 1.5)\n", first,
-                first / floor);
-    std::printf("index, nothing new:   %8.3f s  second / first: %.3f (target under 0.1)\n", second,
-                second / first);
+    std::printf(
+        "best of %d rounds: floor %.3f s (bare read %.3f s on %d threads, bare insert"
+        " %.3f s of %zu rows), first run %.3f s, second %.3f s\n",
+        rounds, read + insert, read, kJobs, insert, rows, first, second);
+    std::printf(
+        "index, first run:     first / floor %.2f in the middle round"
+        " (target at most 1.5)\n",
+        firstRatio);
+    std::printf(
+        "index, nothing new:   second / first %.3f in the middle round"
+        " (target under 0.1)\n",
+        secondRatio);
     std::printf(
         "search (open + scan): %8.1f ms over %lld images, %zu hits (target under 50 ms;"
         " processor time %.1f ms)\n",
         search * 1000, static_cast<long long>(searched.images), hits, searchCpu * 1000);
     std::filesystem::remove_all(folder);
-    return first <= 1.5 * floor && second < 0.1 * first && search < 0.05 ? 0 : 1;
+    return firstRatio <= 1.5 && secondRatio < 0.1 && search < 0.05 ? 0 : 1;
 }
