@@ -14,4 +14,10 @@ namespace qv::test {
 std::vector<std::string> writeSparseImages(const std::string& folder, int count, int maxFiles,
                                            const std::function<std::string(int, int)>& fileName);
 
+// The same, but every entry is a file of 1 to 8 blocks with a chain of its own (no
+// block shared, every block count right), so that reading the images means following
+// every chain. Only the blocks in use are written; the rest of each file is a hole.
+std::vector<std::string> writeChainedImages(const std::string& folder, int count, int maxFiles,
+                                            const std::function<std::string(int, int)>& fileName);
+
 }  // namespace qv::test

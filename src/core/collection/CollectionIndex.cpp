@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "collection/Sqlite.h"
 #include "collection/Wildcard.h"
@@ -152,6 +155,9 @@ struct CollectionIndex::Writes {
     sql::Statement image, nextEntry, entry, keys, problem, find, dropImage, dropEntries, dropKeys,
         dropProblems;
     std::string keyText;  // the image's keys, built anew for each
+    // The id of the next entry, known from the last image stored in this transaction;
+    // 0 when the table must be asked (a new transaction, after a removal or a failure).
+    std::int64_t nextEntryId = 0;
 };
 
 std::unique_ptr<CollectionIndex> CollectionIndex::open(const std::string& file, Access access,
@@ -266,6 +272,8 @@ CollectionIndex::~CollectionIndex() {
 }
 
 bool CollectionIndex::begin(std::string& error) {
+    if (writes_)
+        writes_->nextEntryId = 0;  // another process may have written since
     if (sql::exec(db_, "BEGIN IMMEDIATE", &error))
         return true;
     if (sqlite3_errcode(db_) == SQLITE_BUSY)
@@ -281,6 +289,8 @@ bool CollectionIndex::commit(std::string& error) {
 }
 
 void CollectionIndex::rollback() {
+    if (writes_)
+        writes_->nextEntryId = 0;
     sql::exec(db_, "ROLLBACK");
 }
 
@@ -341,6 +351,7 @@ bool CollectionIndex::remove(std::int64_t id, std::string& error) {
     if (!prepareWrites(error))
         return false;
     Writes& w = *writes_;
+    w.nextEntryId = 0;
     // Entries first: their range is read from the image row.
     for (sql::Statement* s : {&w.dropEntries, &w.dropKeys, &w.dropProblems, &w.dropImage}) {
         s->bind(1, id);
@@ -377,13 +388,16 @@ bool CollectionIndex::store(const ScannedImage& m, std::string& error) {
             error = sql::lastError(db_);
         return rc == SQLITE_DONE;
     };
-    if (!w.nextEntry.step()) {
-        error = sql::lastError(db_);
+    std::int64_t firstEntry = std::exchange(w.nextEntryId, 0);
+    if (firstEntry == 0) {
+        if (!w.nextEntry.step()) {
+            error = sql::lastError(db_);
+            w.nextEntry.reset();
+            return false;
+        }
+        firstEntry = w.nextEntry.integer(0);
         w.nextEntry.reset();
-        return false;
     }
-    const std::int64_t firstEntry = w.nextEntry.integer(0);
-    w.nextEntry.reset();
     // Texts and bytes are bound where they lie: m outlives every step below.
     sql::Statement& i = w.image;
     i.bindRef(1, m.path).bind(2, m.stamp.size).bind(3, m.stamp.mtime).bind(4, m.dosType);
@@ -444,6 +458,7 @@ bool CollectionIndex::store(const ScannedImage& m, std::string& error) {
         if (!done(s))
             return false;
     }
+    w.nextEntryId = id;
     return true;
 }
 
@@ -462,6 +477,13 @@ std::vector<SearchHit> CollectionIndex::search(const std::string& pattern) const
     // part is passed over at once, the others are matched record by record with the
     // same rules the texts were folded for. Only the matches are looked up.
     const std::string required = requiredText(pattern);
+    // The plain part is looked for in every image's keys, tens of megabytes for a large
+    // collection: memmem skips ahead by up to its length, where a plain find stops at
+    // every byte that starts it (a blank, say) and compares from there.
+    const auto holdsRequired = [&](std::string_view text) {
+        return required.empty() ||
+               ::memmem(text.data(), text.size(), required.data(), required.size()) != nullptr;
+    };
     struct Match {
         std::int64_t id;  // of the entry, or of the image for a disk's name or id
         const char* field;
@@ -472,7 +494,7 @@ std::vector<SearchHit> CollectionIndex::search(const std::string& pattern) const
         const std::int64_t image = keys.integer(0);
         const std::int64_t firstEntry = keys.integer(1);
         const std::string_view all = keys.textView(2);
-        if (!required.empty() && all.find(required) == std::string_view::npos)
+        if (!holdsRequired(all))
             continue;
         std::int64_t record = -1;  // the disk's, then the entries' from 0
         for (std::size_t at = 0; at < all.size(); ++record) {
@@ -482,8 +504,7 @@ std::vector<SearchHit> CollectionIndex::search(const std::string& pattern) const
             const std::string_view text = all.substr(at, end - at);
             at = end + 1;
             std::string_view f[3];
-            if ((!required.empty() && text.find(required) == std::string_view::npos) ||
-                !splitRecord(text, f))
+            if (!holdsRequired(text) || !splitRecord(text, f))
                 continue;
             const bool name = wildcardMatch(pattern, f[0]) || wildcardMatch(pattern, f[1]);
             if (record < 0) {

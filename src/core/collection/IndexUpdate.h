@@ -27,8 +27,12 @@ struct UpdateCounts {
 std::string updateSummary(const UpdateCounts& counts);
 
 struct UpdateOptions {
-    int jobs = 1;                              // reading threads; the calling thread writes
-    int batchSize = 500;                       // images per transaction
+    int jobs = 1;  // reading threads; the calling thread writes
+    // Images per transaction. Each commit writes every page its batch touched, and
+    // some are touched by every batch (the index of the disks' hashes, the last pages
+    // of each table): with 2,000 images a batch they are written a quarter as often as
+    // with 500.
+    int batchSize = 2000;
     RunHost* host = nullptr;                   // progress: runStarted, setProgress, runFinished
     const std::atomic<bool>* abort = nullptr;  // stops after the batch being written
     // Reads one image; scanImage unless a test counts the reads.

@@ -134,6 +134,33 @@ TEST(CollectionIndex, UpdatesReadOnlyWhatChanged) {
     ASSERT_EQ(hits.size(), 2u);
 }
 
+// Two programs may write one index in turns (the window and the command line): each
+// numbers its entries after those the other stored meanwhile.
+TEST(CollectionIndex, WritersTakingTurnsNumberEntriesAfterEachOther) {
+    Collection c;
+    auto a = c.open();
+    auto b = c.open();
+    const auto storeOne = [](CollectionIndex& index, const std::string& file) {
+        const ScanResult scan = scanImage(file, *stampOf(file));
+        ASSERT_TRUE(scan.image);
+        std::string error;
+        ASSERT_TRUE(index.begin(error)) << error;
+        ASSERT_TRUE(index.store(*scan.image, error)) << error;
+        ASSERT_TRUE(index.commit(error)) << error;
+    };
+    storeOne(*a, c.root + "/a.d64");
+    storeOne(*b, c.root + "/c.d64");
+    storeOne(*a, c.root + "/sub/copy of a.D64");
+    storeOne(*a, c.root + "/c.d64");  // replaces b's rows
+    EXPECT_EQ(queryInt(c.db, "SELECT count(*) FROM entries"), 9);
+    // Every entry lies in the range of the image it belongs to.
+    EXPECT_EQ(queryInt(c.db,
+                       "SELECT count(*) FROM entries e JOIN images i ON i.id = e.image_id"
+                       " WHERE e.id BETWEEN i.first_entry AND i.first_entry + i.entry_count - 1"),
+              9);
+    EXPECT_EQ(c.open(CollectionIndex::Access::Read)->search("loader").size(), 3u);
+}
+
 TEST(CollectionIndex, SearchesNamesDisksAndClassesWithWildcards) {
     Collection c;
     c.update();
