@@ -24,7 +24,7 @@ OpenResult openForListing(const std::string& path, DetectContext& context) {
     const int dosType = detectDosType(*r.image, true, context);
     if (dosType == kDosUnusable) {
         const std::int64_t size = r.image->size();
-        const bool fortyTracks = size == kSize40 || size == kSize40Errors;  // asked, not chosen
+        const bool fortyTracks = size == kSize40 || size == kSize40Errors;
         r.reason = fortyTracks ? "extended BAM not detected"
                                : "unsupported size " + std::to_string(size) + " bytes";
         r.image.reset();
