@@ -10,11 +10,11 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages: what building and running the programs needs, and what the tests add
-# (GoogleTest, cc1541 for the cross-check of images, clang-format for `make format`,
-# a virtual X server and ImageMagick for `make screenshot`).
+# (GoogleTest, cc1541 and cbmconvert for the cross-checks of images, clang-format for
+# `make format`, a virtual X server and ImageMagick for `make screenshot`).
 RUN_PACKAGES = cmake ninja-build g++ zlib1g-dev libsqlite3-dev libxxhash-dev qt6-base-dev \
                fonts-dejavu-core
-TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev cc1541 clang-format \
+TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev cc1541 cbmconvert clang-format \
                 xvfb xauth imagemagick
 # `make deps` installs these; `make deps PACKAGES="..."` others.
 PACKAGES = $(TEST_PACKAGES)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "image/DiskFormat.h"
 #include "image/DiskImage.h"
 #include "image/Geometry.h"
 #include "settings/ListerOptions.h"
@@ -13,15 +14,29 @@
 namespace qv::fuzz {
 namespace {
 
-constexpr std::size_t kTrack18Bytes = 19 * kBlockSize;
-constexpr std::size_t kSizes[] = {kSize35, kSize35Errors, kSize40, kSize40Errors};
+// The image sizes a selector picks: bit 3 clear the four D64 sizes, set those of the D71
+// and the D81 (low two bits), so that the selectors of older seeds keep their meaning.
+constexpr std::size_t kSizes[] = {kSize35, kSize35Errors, kSize40, kSize40Errors,
+                                  349696,  351062,        819200,  822400};
+
+// The directory track of an image of this size: track 40 of a D81, else track 18.
+struct DirectoryTrack {
+    std::size_t start;
+    std::size_t bytes;
+};
+DirectoryTrack directoryTrack(std::size_t imageSize) {
+    const std::optional<SizeEntry> entry = formatForSize(static_cast<std::int64_t>(imageSize));
+    const DiskFormat& f = formatFor(entry ? entry->dosType : kDosStandard);
+    return {static_cast<std::size_t>(f.headerOffset()),
+            static_cast<std::size_t>(f.sectorsOn(f.header.track)) * kBlockSize};
+}
 
 // Where byte i of the payload goes in the image.
-std::size_t imageOffset(std::size_t i) {
-    if (i < kTrack18Bytes)
-        return kHeaderOffset + i;
-    i -= kTrack18Bytes;
-    return i < std::size_t{kHeaderOffset} ? i : i + kTrack18Bytes;
+std::size_t imageOffset(std::size_t i, DirectoryTrack d) {
+    if (i < d.bytes)
+        return d.start + i;
+    i -= d.bytes;
+    return i < d.start ? i : i + d.bytes;
 }
 
 }  // namespace
@@ -29,10 +44,11 @@ std::size_t imageOffset(std::size_t i) {
 Bytes unpackImage(std::uint8_t sizeSelector, std::span<const std::uint8_t> payload) {
     const std::size_t size = (sizeSelector & 4)
                                  ? std::min(payload.size(), std::size_t{kMaxImageSize} + 1)
-                                 : kSizes[sizeSelector & 3];
+                                 : kSizes[(sizeSelector & 3) + ((sizeSelector & 8) ? 4 : 0)];
+    const DirectoryTrack d = directoryTrack(size);
     Bytes image(size, 0);
     for (std::size_t i = 0; i < payload.size(); ++i) {
-        const std::size_t at = imageOffset(i);
+        const std::size_t at = imageOffset(i, d);
         if (at < size)
             image[at] = payload[i];
     }
@@ -41,8 +57,9 @@ Bytes unpackImage(std::uint8_t sizeSelector, std::span<const std::uint8_t> paylo
 
 Bytes packImage(const Bytes& image) {
     Bytes packed;
+    const DirectoryTrack d = directoryTrack(image.size());
     for (std::size_t i = 0; i < image.size(); ++i) {
-        const std::size_t at = imageOffset(i);
+        const std::size_t at = imageOffset(i, d);
         packed.push_back(at < image.size() ? image[at] : 0);
     }
     while (!packed.empty() && packed.back() == 0)
@@ -51,9 +68,9 @@ Bytes packImage(const Bytes& image) {
 }
 
 std::uint8_t sizeSelectorFor(std::size_t imageSize) {
-    for (std::uint8_t i = 0; i < 4; ++i) {
+    for (std::uint8_t i = 0; i < 8; ++i) {
         if (kSizes[i] == imageSize)
-            return i;
+            return i < 4 ? i : static_cast<std::uint8_t>(8 + i - 4);
     }
     return 4;
 }
@@ -65,9 +82,13 @@ ImageInput imageInput(Input& in, const std::string& extension) {
     const std::uint8_t selector = in.take();
     const Bytes image = unpackImage(selector, in.rest());
     r.path = writeInputFile(image, extension);
-    r.dosType = image.size() >= std::size_t{kSize40} ? kDosSpeedDos : kDosStandard;
-    if (image.size() >= std::size_t{kFirstDirOffset} + 5) {
-        const TrackSector first{image[kFirstDirOffset + 3], image[kFirstDirOffset + 4]};
+    const std::optional<SizeEntry> entry = formatForSize(static_cast<std::int64_t>(image.size()));
+    r.dosType = entry && entry->dosType != kDosStandard ? entry->dosType
+                : image.size() >= std::size_t{kSize40}  ? kDosSpeedDos
+                                                        : kDosStandard;
+    const auto firstDir = static_cast<std::size_t>(formatFor(r.dosType).firstDirectoryOffset());
+    if (image.size() >= firstDir + 5) {
+        const TrackSector first{image[firstDir + 3], image[firstDir + 4]};
         r.firstFileOffset = blockOffset(first, r.dosType);
     }
     return r;

@@ -39,9 +39,10 @@ class Input {
 };
 
 // A disk image in packed form, small enough for a fuzzer to work on: one selector byte
-// (its low two bits pick one of the four image sizes, bit 2 makes the payload's own
-// length the size instead), then the directory track (track 18, 19 blocks), then the
-// rest of the image in file order. What is missing is zero.
+// (its low two bits pick one of the four D64 sizes, or with bit 3 one of the D71 and D81
+// sizes; bit 2 makes the payload's own length the size instead), then the directory
+// track (track 18, or track 40 of a D81), then the rest of the image in file order.
+// What is missing is zero.
 Bytes unpackImage(std::uint8_t sizeSelector, std::span<const std::uint8_t> payload);
 // The packed payload of a whole image, its trailing zero bytes dropped, and the
 // selector for its size (for the seed maker).

@@ -86,6 +86,13 @@ std::vector<DiskBuilder> plainDisks() {
         d.addFile("FORTY TRACKS", 0x82, filler(900, 6));
         disks.push_back(d);
     }
+    for (const int tracks : {70, 80}) {
+        DiskBuilder d(tracks);  // a D71 and a D81
+        d.format(tracks == 70 ? "DOUBLE SIDED" : "THREE AND A HALF", "DS");
+        d.addFile("SMALL", 0x82, filler(400, 10));
+        d.addFile("LARGE", 0x81, filler(20000, 11));
+        disks.push_back(d);
+    }
     {
         DiskBuilder d;  // a directory block that links back to itself
         d.format("LOOP", "LP");

@@ -13,6 +13,7 @@
 #include "bam/FileChain.h"
 #include "bam/FileLookup.h"
 #include "host/Dialogs.h"
+#include "image/DiskFormat.h"
 #include "settings/ListerOptions.h"
 #include "support/CodePage.h"
 #include "support/JsonWriter.h"
@@ -110,10 +111,11 @@ void printGrid(const BlockMap& map) {
     for (int track = 1; track <= map.trackCount(); ++track)
         std::printf(" %3i", track);
     std::printf("\n");
-    for (int sector = 0; sector < kMaxSectors; ++sector) {
+    const DiskFormat& format = formatFor(map.dosType());
+    for (int sector = 0; sector < format.maxSectors; ++sector) {
         std::printf("%3i ", sector);
         for (int track = 1; track <= map.trackCount(); ++track) {
-            if (sector >= sectorsOnTrack(track)) {
+            if (sector >= format.sectorsOn(track)) {
                 std::printf("    ");
                 continue;
             }
@@ -146,7 +148,7 @@ void printText(const BlockMap& map, bool owners, int fileRow) {
     if (owners) {
         std::printf("\nBlocks used by files:\n");
         for (int track = 1; track <= map.trackCount(); ++track) {
-            for (int sector = 0; sector < sectorsOnTrack(track); ++sector) {
+            for (int sector = 0; sector < sectorsOnTrack(track, map.dosType()); ++sector) {
                 const std::vector<int> rows = map.ownersOf({track, sector});
                 if (rows.empty())
                     continue;
@@ -194,6 +196,7 @@ std::string jsonText(const BlockMap& map, bool owners, int fileRow) {
     j.beginObject();
     j.key("path").value(map.imagePath());
     j.key("dosType").value(map.dosType());
+    j.key("format").value(formatFor(map.dosType()).name);
     j.key("tracks").value(map.trackCount());
     j.key("errorInfoKind").value(map.errorInfoKind());
     j.key("header").value(utf8(map.diskHeader()));
@@ -209,7 +212,7 @@ std::string jsonText(const BlockMap& map, bool owners, int fileRow) {
     j.endArray();
     j.key("blocks").beginArray();
     for (int track = 1; track <= map.trackCount(); ++track) {
-        for (int sector = 0; sector < sectorsOnTrack(track); ++sector) {
+        for (int sector = 0; sector < sectorsOnTrack(track, map.dosType()); ++sector) {
             j.beginObject();
             j.key("track").value(track);
             j.key("sector").value(sector);

@@ -14,10 +14,10 @@ namespace {
 const char* const kIndexHelp =
     "usage: quorvane-cli index --db FILE [--jobs N] PATH...\n"
     "Adds the disk images under PATH (files, or folders searched recursively for\n"
-    "*.d64) to the collection index FILE, created when missing. Images whose size and\n"
-    "modification time did not change are not read again; indexed images under PATH\n"
-    "that are gone are removed. The work is committed in batches, so an interrupted\n"
-    "run keeps what it did and the next one completes it.\n\n"
+    "*.d64, *.d71 and *.d81) to the collection index FILE, created when missing. Images\n"
+    "whose size and modification time did not change are not read again; indexed images\n"
+    "under PATH that are gone are removed. The work is committed in batches, so an\n"
+    "interrupted run keeps what it did and the next one completes it.\n\n"
     "options:\n"
     "  --db FILE     the index (an SQLite database)\n"
     "  --jobs N      read images on N threads (default 1); one thread writes\n";

@@ -8,6 +8,7 @@
 #include "Command.h"
 #include "host/Dialogs.h"
 #include "image/Detection.h"
+#include "image/DiskFormat.h"
 #include "listing/DirectoryReader.h"
 #include "listing/ListingFile.h"
 #include "listing/ListingRun.h"
@@ -89,6 +90,7 @@ std::string jsonListing(const std::vector<std::string>& files, const ListerOptio
                      j.key("path").value(path);
                      j.key("size").value(static_cast<long long>(image.size()));
                      j.key("dosType").value(image.dosType());
+                     j.key("format").value(formatFor(image.dosType()).name);
                      j.key("tracks").value(image.trackCount());
                      j.key("errorInfo").value(image.hasErrorInfo());
                      j.key("header").beginObject();

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "image/DiskFormat.h"
+
 namespace qv::test {
 namespace {
-
-constexpr int kHeader = kHeaderOffset;
 
 int extendedOffset(ExtendedBam kind) {
     switch (kind) {
@@ -25,6 +25,19 @@ int extendedOffset(ExtendedBam kind) {
 
 // Directory sectors on track 18 in the order a 1541 uses them.
 constexpr int kDirSectors[] = {1, 4, 7, 10, 13, 16, 2, 5, 8, 11, 14, 17, 3, 6, 9, 12, 15, 18};
+
+int dosTypeOfTracks(int tracks) {
+    switch (tracks) {
+        case 40:
+            return kDosSpeedDos;
+        case 70:
+            return kDosD71;
+        case 80:
+            return kDosD81;
+        default:
+            return kDosStandard;
+    }
+}
 
 }  // namespace
 
@@ -45,13 +58,21 @@ std::array<std::uint8_t, 16> rawName(const Bytes& bytes) {
 }
 
 DiskBuilder::DiskBuilder(int tracks, bool errorInfo) : tracks_(tracks), errorInfo_(errorInfo) {
-    if (tracks != 35 && tracks != 40)
-        throw std::invalid_argument("tracks must be 35 or 40");
-    const int blocks = tracks == 35 ? kBlocks35 : kBlocks40;
+    if (tracks != 35 && tracks != 40 && tracks != 70 && tracks != 80)
+        throw std::invalid_argument("tracks must be 35, 40, 70 or 80");
+    const int blocks = formatFor(dosTypeOfTracks(tracks)).blocks;
     bytes_.assign(static_cast<std::size_t>(blocks * kBlockSize + (errorInfo ? blocks : 0)), 0);
     if (errorInfo) {
         std::fill(bytes_.begin() + blocks * kBlockSize, bytes_.end(), 1);
     }
+}
+
+DiskBuilder DiskBuilder::forDosType(int dosType, bool errorInfo) {
+    return DiskBuilder(formatFor(dosType).tracks, errorInfo);
+}
+
+int DiskBuilder::dosTypeForAddressing() const {
+    return dosTypeOfTracks(tracks_);
 }
 
 int DiskBuilder::offset(TrackSector ts) const {
@@ -89,48 +110,86 @@ DiskBuilder& DiskBuilder::link(TrackSector from, TrackSector to) {
                {static_cast<std::uint8_t>(to.track), static_cast<std::uint8_t>(to.sector)});
 }
 
-int DiskBuilder::bamEntryOffset(int track) const {
+int DiskBuilder::countOffset(int track) const {
+    const int header = blockOffset(18, 0, kDosStandard);
+    if (tracks_ == 80) {
+        if (track < 1 || track > 80)
+            return -1;
+        const int bam = blockOffset(40, track <= 40 ? 1 : 2, kDosD81);
+        return bam + 0x10 + 6 * ((track - 1) % 40);
+    }
     if (track <= 35)
-        return kHeader + 4 * track;
+        return header + 4 * track;
+    if (tracks_ == 70)
+        return track <= 70 ? header + 0xDD + (track - 36) : -1;
     const int base = extendedOffset(ext_);
     if (base < 0)
         return -1;
-    return kHeader + base + 4 * (track - 36);
+    return header + base + 4 * (track - 36);
+}
+
+int DiskBuilder::bitmapOffset(int track) const {
+    if (tracks_ == 70 && track > 35)
+        return track <= 70 ? blockOffset(53, 0, kDosD71) + 3 * (track - 36) : -1;
+    const int count = countOffset(track);
+    return count < 0 ? -1 : count + 1;
 }
 
 DiskBuilder& DiskBuilder::format(const std::string& name, const std::string& id,
                                  const std::string& dos) {
-    std::uint8_t* h = block({18, 0});
+    const DiskFormat& f = formatFor(dosTypeForAddressing());
+    std::uint8_t* h = block(f.header);
     std::fill(h, h + kBlockSize, 0);
-    h[0] = 18;
-    h[1] = 1;
-    h[2] = 0x41;
-    for (int t = 1; t <= 35; ++t) {
-        const int n = sectorsOnTrack(t);
-        std::uint8_t* e = bytes_.data() + bamEntryOffset(t);
-        e[0] = static_cast<std::uint8_t>(n);
-        const std::uint32_t bits = (1u << n) - 1;
-        e[1] = bits & 0xFF;
-        e[2] = (bits >> 8) & 0xFF;
-        e[3] = (bits >> 16) & 0xFF;
+    h[0] = static_cast<std::uint8_t>(f.firstDirectory.track);
+    h[1] = static_cast<std::uint8_t>(f.firstDirectory.sector);
+    h[2] = tracks_ == 80 ? 0x44 : 0x41;
+    if (tracks_ == 70)
+        h[3] = 0x80;  // double-sided
+    const int lastTrack = tracks_ == 40 ? 35 : tracks_;
+    const int bitmapBytes = tracks_ == 80 ? 5 : 3;
+    for (int t = 1; t <= lastTrack; ++t) {
+        const int n = f.sectorsOn(t);
+        const bool bamTrack = tracks_ == 70 && t == 53;  // all taken, as a 1571 formats it
+        bytes_[static_cast<std::size_t>(countOffset(t))] =
+            static_cast<std::uint8_t>(bamTrack ? 0 : n);
+        const std::uint64_t bits = bamTrack ? 0 : (std::uint64_t{1} << n) - 1;
+        for (int i = 0; i < bitmapBytes; ++i)
+            bytes_[static_cast<std::size_t>(bitmapOffset(t) + i)] = (bits >> (8 * i)) & 0xFF;
     }
+    const std::string dosText = tracks_ == 80 && dos == "2A" ? "3D" : dos;
     const auto n = petsciiName(name);
-    std::copy(n.begin(), n.end(), h + 144);
-    h[160] = h[161] = 0xA0;
-    h[162] = id.size() > 0 ? static_cast<std::uint8_t>(id[0]) : 0xA0;
-    h[163] = id.size() > 1 ? static_cast<std::uint8_t>(id[1]) : 0xA0;
-    h[164] = 0xA0;
-    h[165] = dos.size() > 0 ? static_cast<std::uint8_t>(dos[0]) : 0xA0;
-    h[166] = dos.size() > 1 ? static_cast<std::uint8_t>(dos[1]) : 0xA0;
-    std::fill(h + 167, h + 171, 0xA0);
-    allocate({18, 0});
+    std::uint8_t* at = h + f.nameAt;
+    std::copy(n.begin(), n.end(), at);
+    at[16] = at[17] = 0xA0;
+    at[18] = id.size() > 0 ? static_cast<std::uint8_t>(id[0]) : 0xA0;
+    at[19] = id.size() > 1 ? static_cast<std::uint8_t>(id[1]) : 0xA0;
+    at[20] = 0xA0;
+    at[21] = dosText.size() > 0 ? static_cast<std::uint8_t>(dosText[0]) : 0xA0;
+    at[22] = dosText.size() > 1 ? static_cast<std::uint8_t>(dosText[1]) : 0xA0;
+    std::fill(at + 23, at + (tracks_ == 80 ? 25 : 27), 0xA0);
+    if (tracks_ == 80) {
+        // The two BAM blocks: link, version, its complement, the ID, the I/O byte.
+        for (int s = 1; s <= 2; ++s) {
+            std::uint8_t* b = block({40, s});
+            b[0] = s == 1 ? 40 : 0;
+            b[1] = s == 1 ? 2 : 0xFF;
+            b[2] = 0x44;
+            b[3] = 0xBB;
+            b[4] = at[18];
+            b[5] = at[19];
+            b[6] = 0xC0;
+        }
+        allocate({40, 1});
+        allocate({40, 2});
+    }
+    allocate(f.header);
     dirBlocks_.clear();
     usedSlots_ = 0;
-    std::uint8_t* d = block({18, 1});
+    std::uint8_t* d = block(f.firstDirectory);
     std::fill(d, d + kBlockSize, 0);
     d[1] = 0xFF;
-    dirBlocks_.push_back({18, 1});
-    allocate({18, 1});
+    dirBlocks_.push_back(f.firstDirectory);
+    allocate(f.firstDirectory);
     return *this;
 }
 
@@ -148,7 +207,7 @@ DiskBuilder& DiskBuilder::extendedBam(ExtendedBam kind) {
     }
     ext_ = kind;
     for (int t = 36; t <= 40; ++t) {
-        std::uint8_t* e = bytes_.data() + bamEntryOffset(t);
+        std::uint8_t* e = bytes_.data() + countOffset(t);
         e[0] = 17;
         e[1] = 0xFF;
         e[2] = 0xFF;
@@ -158,37 +217,38 @@ DiskBuilder& DiskBuilder::extendedBam(ExtendedBam kind) {
 }
 
 bool DiskBuilder::isFree(TrackSector ts) const {
-    const int e = bamEntryOffset(ts.track);
+    const int e = bitmapOffset(ts.track);
     if (e < 0)
         return true;
-    return (bytes_[static_cast<std::size_t>(e + 1 + ts.sector / 8)] >> (ts.sector % 8)) & 1;
+    return (bytes_[static_cast<std::size_t>(e + ts.sector / 8)] >> (ts.sector % 8)) & 1;
 }
 
 DiskBuilder& DiskBuilder::allocate(TrackSector ts) {
-    const int e = bamEntryOffset(ts.track);
+    const int e = bitmapOffset(ts.track);
     if (e < 0 || !isFree(ts))
         return *this;
-    bytes_[static_cast<std::size_t>(e + 1 + ts.sector / 8)] &=
+    bytes_[static_cast<std::size_t>(e + ts.sector / 8)] &=
         static_cast<std::uint8_t>(~(1u << (ts.sector % 8)));
-    --bytes_[static_cast<std::size_t>(e)];
+    --bytes_[static_cast<std::size_t>(countOffset(ts.track))];
     return *this;
 }
 
 DiskBuilder& DiskBuilder::release(TrackSector ts) {
-    const int e = bamEntryOffset(ts.track);
+    const int e = bitmapOffset(ts.track);
     if (e < 0 || isFree(ts))
         return *this;
-    bytes_[static_cast<std::size_t>(e + 1 + ts.sector / 8)] |=
+    bytes_[static_cast<std::size_t>(e + ts.sector / 8)] |=
         static_cast<std::uint8_t>(1u << (ts.sector % 8));
-    ++bytes_[static_cast<std::size_t>(e)];
+    ++bytes_[static_cast<std::size_t>(countOffset(ts.track))];
     return *this;
 }
 
 TrackSector DiskBuilder::nextFreeBlock() {
+    const DiskFormat& f = formatFor(dosTypeForAddressing());
     for (int t = allocTrack_; t <= tracks_; ++t) {
-        if (t == 18)
+        if (!f.counted(t))
             continue;
-        for (int s = 0; s < sectorsOnTrack(t); ++s) {
+        for (int s = 0; s < f.sectorsOn(t); ++s) {
             // A block is taken when the BAM says so or when it was written before.
             const std::uint8_t* b = bytes_.data() + blockOffset(t, s, dosTypeForAddressing());
             const bool untouched = std::all_of(b, b + kBlockSize, [](auto x) { return x == 0; });
@@ -235,7 +295,10 @@ std::vector<TrackSector> DiskBuilder::writeChain(const Bytes& data) {
 void DiskBuilder::addDirectoryBlock() {
     TrackSector next;
     const std::size_t n = dirBlocks_.size();
-    if (n < std::size(kDirSectors)) {
+    if (tracks_ == 80 && n < 37) {
+        next = {40, static_cast<int>(3 + n)};  // a 1581 fills track 40 in order
+        allocate(next);
+    } else if (tracks_ != 80 && n < std::size(kDirSectors)) {
         next = {18, kDirSectors[n]};
         allocate(next);
     } else {
@@ -367,13 +430,13 @@ DirEntrySpec DiskBuilder::addGeosVlir(const std::string& name, const InfoBlockSp
 
 DiskBuilder& DiskBuilder::geosSignature(const std::string& text) {
     Bytes b(text.begin(), text.end());
-    return put({18, 0}, 173, b);
+    return put(formatFor(dosTypeForAddressing()).header, 173, b);
 }
 
 DiskBuilder& DiskBuilder::errorByte(TrackSector ts, std::uint8_t value) {
     if (!errorInfo_)
         throw std::logic_error("the image has no error info");
-    const int area = tracks_ == 35 ? kSize35 : kSize40;
+    const auto area = formatFor(dosTypeForAddressing()).size;
     bytes_[static_cast<std::size_t>(area + offset(ts) / kBlockSize)] = value;
     return *this;
 }

@@ -65,14 +65,18 @@ struct InfoBlockSpec {
     Bytes raw;               // when not empty: bytes 0-255 of the block, used as they are
 };
 
-// Builds a D64 image byte by byte, so that every test states the bytes it depends on.
-// Blocks are allocated from track 1 upward, skipping the directory track.
+// Builds a disk image byte by byte, so that every test states the bytes it depends on:
+// a D64 of 35 or 40 tracks, a D71 (70 tracks) or a D81 (80 tracks). Blocks are
+// allocated from track 1 upward, skipping the directory track (and a D71's track 53).
 class DiskBuilder {
   public:
     explicit DiskBuilder(int tracks = 35, bool errorInfo = false);
+    // The builder of an empty image of a dosType's format (kDosStandard, kDosD71, ...).
+    static DiskBuilder forDosType(int dosType, bool errorInfo = false);
 
-    // A formatted empty disk: BAM with every block free but 18/0 and 18/1, the
-    // header, and an empty directory block 18/1.
+    // A formatted empty disk: the header, the BAM with every block free but those of
+    // the header, the BAM and the first directory block, and that directory block
+    // (18/1 on a D64 or D71, 40/3 on a D81).
     DiskBuilder& format(const std::string& name = "TEST DISK", const std::string& id = "QV",
                         const std::string& dos = "2A");
     // Writes the extended BAM of tracks 36-40 for a 40-track DOS (all free).
@@ -81,7 +85,7 @@ class DiskBuilder {
     Bytes& bytes() { return bytes_; }
     const Bytes& bytes() const { return bytes_; }
     int tracks() const { return tracks_; }
-    int dosTypeForAddressing() const { return tracks_ == 40 ? kDosSpeedDos : kDosStandard; }
+    int dosTypeForAddressing() const;
 
     int offset(TrackSector ts) const;
     std::uint8_t* block(TrackSector ts);
@@ -90,7 +94,8 @@ class DiskBuilder {
     DiskBuilder& putAt(int offset, const Bytes& values);
     DiskBuilder& link(TrackSector from, TrackSector to);
 
-    // BAM of the block: standard entries for 1-35, the chosen extended BAM for 36-40.
+    // BAM of the block: standard entries for 1-35, the chosen extended BAM for 36-40; a
+    // D71's side two and a D81's two BAM blocks.
     DiskBuilder& allocate(TrackSector ts);
     DiskBuilder& release(TrackSector ts);
     bool isFree(TrackSector ts) const;
@@ -127,7 +132,9 @@ class DiskBuilder {
     void save(const std::string& path) const;
 
   private:
-    int bamEntryOffset(int track) const;  // offset in the image of the track's BAM entry
+    // Offsets in the image of the track's free count and of its bitmap; -1 for none.
+    int countOffset(int track) const;
+    int bitmapOffset(int track) const;
     void addDirectoryBlock();
 
     int tracks_;

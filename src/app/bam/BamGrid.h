@@ -17,7 +17,7 @@ class BamGrid : public QWidget {
     explicit BamGrid(const BlockMap& map, QWidget* parent = nullptr);
 
     int columns() const { return bamGridColumns(map_); }
-    int rows() const { return kBamGridRows; }
+    int rows() const { return bamGridRows(map_); }
     const GridGeometry& cellGeometry() const { return geometry_; }
     // Cell sizes; the fonts follow with their Scale options.
     void setCellSize(int columnWidth, int rowHeight);

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <cmath>
 
+#include "image/DiskFormat.h"
+
 namespace qv::app {
 
 TfEODSearch::TfEODSearch(QWidget* parent) : QWidget(parent) {
@@ -21,7 +23,7 @@ TfEODSearch::TfEODSearch(QWidget* parent) : QWidget(parent) {
     mask_ = new QComboBox(this);
     mask_->setEditable(true);
     mask_->setInsertPolicy(QComboBox::NoInsert);
-    mask_->addItem(QStringLiteral("*.D64"));
+    mask_->addItem(QString::fromLatin1(ownExtensionsMask()));
     mask_->setCurrentIndex(0);
     mask_->setToolTip(QStringLiteral("Enter fillename mask"));
     mask_->setAccessibleName(QStringLiteral("Specify Filename:"));

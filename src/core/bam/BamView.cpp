@@ -26,6 +26,10 @@ const char* dosTypeName(int dosType) {
             return "DolphinDOS";
         case kDosPrologicDos:
             return "PrologicDOS";
+        case kDosD71:
+            return "1571 double-sided";
+        case kDosD81:
+            return "1581";
         default:
             return "not usable";
     }
@@ -35,7 +39,7 @@ std::vector<ErrorLegendLine> errorLegend(const BlockMap& map) {
     std::vector<int> codes;
     if (map.hasErrorInfo()) {
         for (int track = 1; track <= map.trackCount(); ++track) {
-            for (int sector = 0; sector < sectorsOnTrack(track); ++sector) {
+            for (int sector = 0; sector < sectorsOnTrack(track, map.dosType()); ++sector) {
                 const int code = map.errorCode(track, sector);
                 if (code != 0 && std::find(codes.begin(), codes.end(), code) == codes.end())
                     codes.push_back(code);
@@ -50,7 +54,8 @@ std::vector<ErrorLegendLine> errorLegend(const BlockMap& map) {
 }
 
 bool isBlockCell(const BlockMap& map, int column, int row) {
-    return column >= 1 && column <= map.trackCount() && row >= 1 && row <= sectorsOnTrack(column);
+    return column >= 1 && column <= map.trackCount() && row >= 1 &&
+           row <= sectorsOnTrack(column, map.dosType());
 }
 
 GridCell stepCell(const BlockMap& map, GridCell from, GridStep step) {
@@ -71,16 +76,16 @@ GridCell stepCell(const BlockMap& map, GridCell from, GridStep step) {
             row = std::max(1, row - 1);
             break;
         case GridStep::Down:
-            row = std::min(sectorsOnTrack(column), row + 1);
+            row = std::min(sectorsOnTrack(column, map.dosType()), row + 1);
             break;
         case GridStep::FirstSector:
             row = 1;
             break;
         case GridStep::LastSector:
-            row = sectorsOnTrack(column);
+            row = sectorsOnTrack(column, map.dosType());
             break;
     }
-    return {column, std::min(row, sectorsOnTrack(column))};
+    return {column, std::min(row, sectorsOnTrack(column, map.dosType()))};
 }
 
 std::string blockCaption(const BlockMap& map, TrackSector ts) {

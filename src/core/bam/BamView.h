@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bam/BlockMap.h"
+#include "image/DiskFormat.h"
 
 namespace qv {
 
@@ -29,10 +30,13 @@ struct ErrorLegendLine {
 // order with its text; empty for an image without error info.
 std::vector<ErrorLegendLine> errorLegend(const BlockMap& map);
 
-// Grid size: a header row and column plus one column per track, one row per sector.
-inline constexpr int kBamGridRows = 22;
+// Grid size: a header row and column plus one column per track of the image's format, one
+// row per sector of its longest track (22 rows for a D64 or D71, 41 for a D81).
 inline int bamGridColumns(const BlockMap& map) {
     return map.trackCount() + 1;
+}
+inline int bamGridRows(const BlockMap& map) {
+    return formatFor(map.dosType()).maxSectors + 1;
 }
 
 // Whether a grid cell (column = track, row = sector + 1) is a block that can be selected.

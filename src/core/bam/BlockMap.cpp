@@ -11,6 +11,7 @@
 #include "host/Dialogs.h"
 #include "image/Chain.h"
 #include "image/Detection.h"
+#include "image/DiskFormat.h"
 #include "image/DiskImage.h"
 #include "listing/DirectoryReader.h"
 #include "settings/ListerOptions.h"
@@ -31,20 +32,6 @@ constexpr int kTellFile =
 
 constexpr int cellIndex(int track, int sector) {
     return track * kGridSectors + sector;
-}
-
-// The extended-BAM entries of tracks 36-40 in the header block, by DOS type.
-int extendedBamAt(int dosType) {
-    switch (dosType) {
-        case kDosSpeedDos:
-            return 0xC0;
-        case kDosDolphinDos:
-            return 0xAC;
-        case kDosPrologicDos:
-            return 0x90;
-        default:
-            return -1;
-    }
 }
 
 std::string hexUpper(int value) {
@@ -134,28 +121,18 @@ bool BlockMap::loadBam(const std::string& path, BlockMapContext& ctx) {
     }
     dosType_ = type;
     image.setDosType(type);
-    trackCount_ = type == kDosStandard ? 35 : 40;
+    const DiskFormat& format = formatFor(type);
+    trackCount_ = format.tracks;
     imagePath_ = path;
-    const std::int64_t size = image.size();
-    errorInfoKind_ = size == kSize35Errors ? 1 : size == kSize40Errors ? 2 : 0;
+    errorInfoKind_ = image.size() == kSize40Errors ? 2 : image.hasErrorInfo() ? 1 : 0;
 
-    const Block header = image.readBlockAt(kHeaderOffset).value_or(Block{});
+    const BamBlocks bam(image, format);
     bamCells_.fill('\0');
-    const auto fillTrack = [&](int track, int entryAt) {
-        const std::uint32_t bits = header[static_cast<std::size_t>(entryAt + 1)] |
-                                   (header[static_cast<std::size_t>(entryAt + 2)] << 8) |
-                                   (header[static_cast<std::size_t>(entryAt + 3)] << 16);
-        for (int sector = 0; sector < sectorsOnTrack(track); ++sector) {
+    for (int track = 1; track <= format.tracks; ++track) {
+        for (int sector = 0; sector < format.sectorsOn(track); ++sector) {
             bamCells_[static_cast<std::size_t>(cellIndex(track, sector))] =
-                (bits >> sector) & 1 ? ' ' : '*';
+                bam.isFree(track, sector) ? ' ' : '*';
         }
-    };
-    for (int track = 1; track <= 35; ++track)
-        fillTrack(track, 4 + 4 * (track - 1));
-    const int ext = extendedBamAt(type);
-    if (ext >= 0) {
-        for (int track = 36; track <= 40; ++track)
-            fillTrack(track, ext + 4 * (track - 36));
     }
     return true;
 }
@@ -177,16 +154,18 @@ bool BlockMap::loadErrors(const std::string& path, Dialogs& dialogs) {
     std::optional<DiskImage> image = DiskImage::open(path);
     if (!image)
         return true;
-    // With 40-track support off a 40-track image is read as 35 tracks: its first
-    // 683 error bytes belong to them.
-    const int start = errorInfoKind_ == 1 ? kErrorArea35 : kErrorArea40;
-    const int count = trackCount_ == 40 ? kBlocks40 : kBlocks35;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count), 1);
+    // The error bytes follow the blocks of the format the file's size names. With
+    // 40-track support off a 40-track image is read as 35 tracks: its first 683 error
+    // bytes belong to them.
+    const std::optional<SizeEntry> entry = formatForSize(image->size());
+    const std::int64_t start = entry ? entry->errorBytesAt : 0;
+    const DiskFormat& format = formatFor(dosType_);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(format.blocks), 1);
     if (!image->readAt(start, bytes))
         std::fill(bytes.begin(), bytes.end(), 1);
     std::size_t i = 0;
-    for (int track = 1; track <= trackCount_; ++track) {
-        for (int sector = 0; sector < sectorsOnTrack(track); ++sector) {
+    for (int track = 1; track <= format.tracks; ++track) {
+        for (int sector = 0; sector < format.sectorsOn(track); ++sector) {
             const std::uint8_t b = bytes[i++];
             if (b != 1) {
                 (*errorCodes_)[static_cast<std::size_t>(cellIndex(track, sector))] =
@@ -377,7 +356,21 @@ int BlockMap::handleEntry(OwnerRun& run, const DirEntry& e, bool& stop) {
     fileNames_.push_back(trimBlanks(name));
     ownerGrids_[static_cast<std::size_t>(row)].fill(0);
 
-    int chain = walkFileChain(run, row, e.firstBlock, 0, {});
+    const DiskFormat& format = formatFor(dosType_);
+    int chain = 1;
+    if (format.isPartition(e.typeByte)) {
+        // A partition owns its whole range of blocks.
+        const std::vector<TrackSector> range = format.blockRange(e.firstBlock, e.blocks);
+        for (std::size_t i = 0; i < range.size(); ++i)
+            setMark(row, range[i], static_cast<ChainMark>(i + 1));
+        if (static_cast<int>(range.size()) < e.blocks) {
+            run.report("Partition of " + std::to_string(e.blocks) +
+                           " Blocks leaves the disk.\nFile corrupt!",
+                       kTellFile);
+        }
+    } else {
+        chain = walkFileChain(run, row, e.firstBlock, 0, {});
+    }
     int records = 1;
     if (chain == 1 && e.isGeos) {
         const TrackSector info = e.infoBlock;
@@ -423,8 +416,10 @@ OwnerWalk BlockMap::walkOwners(const std::string& path, BlockMapContext& ctx) {
     OwnerRun run{image, ctx, fileNames_};
     const int maxFiles = options.maxFiles;
     std::vector<int> visited;
-    int offset = blockOffset({18, 1});
-    while (offset >= 0 && offset != kHeaderOffset) {
+    const DiskFormat& format = formatFor(dosType_);
+    const int headerOffset = format.headerOffset();
+    int offset = format.firstDirectoryOffset();
+    while (offset >= 0 && offset != headerOffset) {
         if (static_cast<int>(visited.size()) * 8 >= maxFiles) {
             ctx.dialogs.showError(
                 kModule, path, "",
@@ -448,7 +443,9 @@ OwnerWalk BlockMap::walkOwners(const std::string& path, BlockMapContext& ctx) {
             crosslinked = true;
         }
         for (int slot = 0; slot < 8; ++slot) {
-            const DirEntry e = decodeEntry(*block, slot, offset, options.dirAbortWithNull);
+            DirEntry e = decodeEntry(*block, slot, offset, options.dirAbortWithNull);
+            if (format.partitions)
+                partitionTypeText(e.typeByte, e.typeText);
             if (e.typeText == "SCR" && !options.showDeletedFiles)
                 continue;
             if (rowCount() >= ownerCapacity()) {

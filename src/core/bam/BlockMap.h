@@ -39,9 +39,10 @@ inline constexpr int markRecord(ChainMark m) {
     return (m & kMarkRecordMask) >> kMarkRecordShift;
 }
 
-// Every per-block grid is indexed directly by track 0-40 and sector 0-21.
-inline constexpr int kGridTracks = 41;
-inline constexpr int kGridSectors = 22;
+// Every per-block grid is indexed directly by track and sector, large enough for the
+// largest format (tracks 0-80, sectors 0-39).
+inline constexpr int kGridTracks = kMaxTracksAll + 1;
+inline constexpr int kGridSectors = kMaxSectorsAll;
 inline constexpr int kGridCells = kGridTracks * kGridSectors;
 
 inline constexpr bool inGrid(int track, int sector) {
@@ -119,6 +120,7 @@ class BlockMap {
     const std::string& imagePath() const { return imagePath_; }
     int dosType() const { return dosType_; }
     int trackCount() const { return trackCount_; }
+    // 0: no error bytes; 2: those of a 40-track file; 1: those of any other size.
     int errorInfoKind() const { return errorInfoKind_; }
     bool hasErrorInfo() const { return errorInfoKind_ != 0; }
     // " " free, "*" used, '\0' when the cell holds nothing.

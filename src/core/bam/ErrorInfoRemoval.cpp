@@ -5,6 +5,7 @@
 #include "bam/BlockMap.h"
 #include "host/Dialogs.h"
 #include "image/Detection.h"
+#include "image/DiskFormat.h"
 #include "image/DiskImage.h"
 
 namespace qv {
@@ -36,7 +37,8 @@ RemovalResult removeErrorInfo(BlockMap& map, BlockMapContext& ctx, const WriteHo
     std::vector<std::uint8_t> blocks;
     if (std::optional<DiskImage> image = DiskImage::open(path)) {
         const std::int64_t size = image->size();
-        const int keep = size == kSize35Errors ? kSize35 : size == kSize40Errors ? kSize40 : 0;
+        const std::optional<SizeEntry> entry = formatForSize(size);
+        const std::int64_t keep = entry && entry->errorBytes ? entry->errorBytesAt : 0;
         if (keep > 0) {
             blocks.resize(static_cast<std::size_t>(keep));
             if (!image->readAt(0, blocks))

@@ -7,7 +7,7 @@ namespace qv {
 std::vector<ChainStep> fileChain(const BlockMap& map, int row) {
     std::vector<ChainStep> steps;
     for (int track = 1; track <= map.trackCount(); ++track) {
-        for (int sector = 0; sector < kGridSectors; ++sector) {
+        for (int sector = 0; sector < sectorsOnTrack(track, map.dosType()); ++sector) {
             const ChainMark m = map.markAt(row, {track, sector});
             if (m == 0)
                 continue;

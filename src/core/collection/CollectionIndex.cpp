@@ -15,13 +15,14 @@
 namespace qv {
 namespace {
 
-// Schema version 2.
+// Schema version 3.
 //
 // images     one row per image file. disk_name, disk_id and dos_version are the raw
 //            PETSCII bytes of the header; the *_text columns their display text in
 //            the Upper/Graphics (and _ul: Upper/Lower) character set, UTF-8. mtime is
 //            in nanoseconds of the file clock; dos_type 0 marks an image that could not
-//            be used (then it has no entries and hash is NULL). hash: 16 bytes of
+//            be used (then it has no entries and hash is NULL); format names the disk
+//            format ("D64", "D71", "D81"; empty for an unusable image). hash: 16 bytes of
 //            XXH3-128 over the header fields and every entry's type, name, block count,
 //            content hash and GEOS info block, in directory order, so that the
 //            placement of blocks, unused blocks and error bytes do not count.
@@ -57,6 +58,7 @@ CREATE TABLE images(
     size INTEGER NOT NULL,
     mtime INTEGER NOT NULL,
     dos_type INTEGER NOT NULL,
+    format TEXT NOT NULL,
     tracks INTEGER NOT NULL,
     error_info INTEGER NOT NULL,
     geos_disk INTEGER NOT NULL,
@@ -302,9 +304,9 @@ bool CollectionIndex::prepareWrites(std::string& error) {
         db_,
         "INSERT INTO images(path, size, mtime, dos_type, tracks, error_info, geos_disk, disk_name,"
         " disk_id, dos_version, disk_name_text, disk_name_text_ul, disk_id_text, header_line,"
-        " blocks_free, directory_end, hash, first_entry, entry_count)"
+        " blocks_free, directory_end, hash, first_entry, entry_count, format)"
         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18,"
-        " ?19)");
+        " ?19, ?20)");
     w->nextEntry = sql::Statement(db_, "SELECT ifnull(max(id), 0) + 1 FROM entries");
     w->entry = sql::Statement(
         db_,
@@ -410,6 +412,7 @@ bool CollectionIndex::store(const ScannedImage& m, std::string& error) {
     else
         i.bindNull(17);
     i.bind(18, firstEntry).bind(19, static_cast<std::int64_t>(m.entries.size()));
+    i.bindRef(20, m.format);
     if (!done(i))
         return false;
     const std::int64_t imageId = sqlite3_last_insert_rowid(db_);
@@ -522,22 +525,24 @@ std::vector<SearchHit> CollectionIndex::search(const std::string& pattern) const
     std::vector<SearchHit> hits;
     sql::Statement entry(db_,
                          "SELECT i.path, e.position, e.line, e.name_text, e.type_text, e.blocks,"
-                         " ifnull(e.geos_class, '') FROM entries e JOIN images i"
+                         " ifnull(e.geos_class, ''), i.format FROM entries e JOIN images i"
                          " ON i.id = e.image_id WHERE e.id = ?1");
     for (const Match& m : entryMatches) {
         entry.bind(1, m.id);
         if (entry.step()) {
             hits.push_back({entry.text(0), m.field, static_cast<int>(entry.integer(1)),
                             entry.text(2), entry.text(3), entry.text(4),
-                            static_cast<int>(entry.integer(5)), entry.text(6)});
+                            static_cast<int>(entry.integer(5)), entry.text(6), entry.text(7)});
         }
         entry.reset();
     }
-    sql::Statement disk(db_, "SELECT path, header_line, disk_name_text FROM images WHERE id = ?1");
+    sql::Statement disk(
+        db_, "SELECT path, header_line, disk_name_text, format FROM images WHERE id = ?1");
     for (const Match& m : diskMatches) {
         disk.bind(1, m.id);
         if (disk.step())
-            hits.push_back({disk.text(0), m.field, -1, disk.text(1), disk.text(2), "", 0, ""});
+            hits.push_back(
+                {disk.text(0), m.field, -1, disk.text(1), disk.text(2), "", 0, "", disk.text(3)});
         disk.reset();
     }
     std::stable_sort(hits.begin(), hits.end(), [](const SearchHit& x, const SearchHit& y) {

@@ -15,7 +15,7 @@ namespace qv {
 
 // The version of the index schema this program reads and writes (PRAGMA user_version).
 // The schema is described in CollectionIndex.cpp; any change to it raises the number.
-inline constexpr int kIndexSchemaVersion = 2;
+inline constexpr int kIndexSchemaVersion = 3;
 // PRAGMA application_id of an index: "QVIX".
 inline constexpr std::int32_t kIndexApplicationId = 0x51564958;
 
@@ -35,6 +35,7 @@ struct SearchHit {
     std::string type;
     int blocks = 0;
     std::string geosClass;
+    std::string format;  // "D64", "D71", "D81"
 };
 
 // Images that are the same disk.

@@ -13,6 +13,7 @@
 #include "host/Dialogs.h"
 #include "image/Chain.h"
 #include "image/Detection.h"
+#include "image/DiskFormat.h"
 #include "image/DiskImage.h"
 #include "listing/DirectoryReader.h"
 #include "listing/ListingLayout.h"
@@ -170,6 +171,21 @@ class ChainWalker {
         return r.blocks;
     }
 
+    // The blocks of a partition, appended whole to content; returns how many were read.
+    int range(const std::vector<TrackSector>& blocks, std::vector<std::uint8_t>& content,
+              bool& sound) {
+        int read = 0;
+        for (const TrackSector& ts : blocks) {
+            const std::optional<Block> b = image_.readBlock(ts);
+            if (!b)
+                break;
+            claim(ts, sound);
+            content.insert(content.end(), b->begin(), b->end());
+            ++read;
+        }
+        return read;
+    }
+
     // One block outside a chain (a GEOS info block). False when its address is no block.
     bool single(TrackSector ts, bool& sound) {
         if (ts.track == 0 || blockOffset(ts, image_.dosType()) < 0) {
@@ -235,7 +251,20 @@ void walkEntry(DiskImage& image, const DirEntry& e, ChainWalker& walker, Scanned
     bool sound = true;
     int blocks = 0;
     const bool vlir = e.isGeos && e.structure == 1;
-    blocks += walker.walk(e.firstBlock, vlir ? nullptr : &content, sound);
+    const DiskFormat& format = formatFor(dosType);
+    if (format.isPartition(e.typeByte)) {
+        // A partition is its range of blocks, whole.
+        const std::vector<TrackSector> range = format.blockRange(e.firstBlock, e.blocks);
+        blocks = walker.range(range, content, sound);
+        if (static_cast<int>(range.size()) < e.blocks) {
+            sound = false;
+            problems.push_back(
+                {"bad link", out.position, e.firstBlock,
+                 "the partition of " + std::to_string(e.blocks) + " blocks leaves the disk"});
+        }
+    } else {
+        blocks += walker.walk(e.firstBlock, vlir ? nullptr : &content, sound);
+    }
     if ((e.typeByte & 7) == 4)  // REL: the side-sector chain counts as well
         blocks += walker.walk(e.infoBlock, nullptr, sound);
     if (e.isGeos && e.infoBlock.track != 0) {
@@ -296,7 +325,7 @@ ScanResult scanImage(const std::string& path, const FileStamp& stamp) {
     s.stamp = stamp;
     const std::int64_t size = image->size();
     s.errorInfo = image->hasErrorInfo();
-    if (size != kSize35 && size != kSize35Errors && size != kSize40 && size != kSize40Errors) {
+    if (!formatForSize(size)) {
         s.problems.push_back({"unsupported size", -1, {}, std::to_string(size) + " bytes"});
         return result;
     }
@@ -310,6 +339,8 @@ ScanResult scanImage(const std::string& path, const FileStamp& stamp) {
     image->setDosType(detectDosType(*image, false, context));
     s.dosType = image->dosType();
     s.tracks = image->trackCount();
+    if (s.dosType != kDosUnusable)
+        s.format = formatFor(s.dosType).name;
 
     const DiskHeader header = readHeader(*image, options);
     s.diskName = header.name;
@@ -355,9 +386,12 @@ ScanResult scanImage(const std::string& path, const FileStamp& stamp) {
     s.directoryEnd = dirEndName(end);
 
     ChainWalker walker(*image, s.problems);
-    walker.reserve({18, 0});
+    const DiskFormat& format = formatFor(image->dosType());
+    walker.reserve(format.header);
+    for (int i = 0; i < format.bamRunCount; ++i)
+        walker.reserve(format.bamRuns[static_cast<std::size_t>(i)].block);
     for (const DirEntry& e : dir)
-        walker.reserve(blockAt(e.entryOffset & ~0xFF));
+        walker.reserve(format.blockAt(e.entryOffset & ~0xFF));
 
     // The disk's identity: the header fields, then every entry's type, name, block
     // count and content (and a GEOS file's info block), in directory order.

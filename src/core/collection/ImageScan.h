@@ -60,6 +60,7 @@ struct ScannedImage {
     FileStamp stamp;
     int dosType = 0;  // 0: not usable (no entries then)
     int tracks = 0;
+    std::string format;  // the format's name; empty when not usable
     bool errorInfo = false;
     bool geosDisk = false;
     std::array<std::uint8_t, 16> diskName{};

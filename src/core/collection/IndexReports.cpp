@@ -53,6 +53,7 @@ std::string searchReport(const std::vector<SearchHit>& hits, ReportFormat format
             j.key("type").value(h.type);
             j.key("blocks").value(h.blocks);
             j.key("geosClass").value(h.geosClass);
+            j.key("format").value(h.format);
             j.endObject();
         }
         j.endArray().endObject();
@@ -128,8 +129,8 @@ std::string dupesReport(const DupeReport& report, ReportFormat format) {
     for (const FileGroup& g : report.files) {
         out += '\n';
         out += std::to_string(g.length);
-        out += " bytes, " + std::to_string(g.blocks) + " blocks, on " +
-               std::to_string(g.images) + " images, hash " + g.hash + "\n";
+        out += " bytes, " + std::to_string(g.blocks) + " blocks, on " + std::to_string(g.images) +
+               " images, hash " + g.hash + "\n";
         for (const FileCopy& c : g.copies)
             out += "  " + c.path + ": " + c.line + "\n";
     }

@@ -12,6 +12,7 @@
 
 #include "collection/CollectionIndex.h"
 #include "host/RunHost.h"
+#include "image/DiskFormat.h"
 #include "listing/FileList.h"
 #include "support/Files.h"
 #include "support/Text.h"
@@ -119,7 +120,7 @@ std::vector<std::string> collectionFiles(const std::vector<std::string>& roots,
         std::vector<std::string> found = collectFiles({normalPath(root)}, missing);
         for (std::string& f : found) {
             const std::string name = fileNamePart(f);
-            if (name.size() > 4 && upperAscii(name.substr(name.size() - 4)) == ".D64")
+            if (name.size() > 4 && isOwnExtension(upperAscii(name.substr(name.size() - 4))))
                 files.push_back(std::move(f));
         }
     }

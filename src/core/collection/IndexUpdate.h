@@ -41,8 +41,8 @@ struct UpdateOptions {
     std::function<void(const std::string& path, const std::string& reason)> failure;
 };
 
-// The image files of the roots: a file as it is, a folder's files ending in ".d64"
-// (any case) with its subfolders, sorted. Roots that do not exist go to missing.
+// The image files of the roots: a file as it is, a folder's files ending in ".d64", ".d71"
+// or ".d81" (any case) with its subfolders, sorted. Roots that do not exist go to missing.
 std::vector<std::string> collectionFiles(const std::vector<std::string>& roots,
                                          std::vector<std::string>* missing = nullptr);
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "host/Dialogs.h"
+#include "image/DiskFormat.h"
 #include "settings/ListerOptions.h"
 #include "support/Text.h"
 
@@ -63,7 +64,7 @@ ExtensionCheck checkExtension(const std::string& path, Dialogs& dialogs) {
         return ExtensionCheck::Accept;
     }
     const std::string ext = upperExtension(path);
-    if (ext == ".D64")
+    if (isOwnExtension(ext))
         return ExtensionCheck::Accept;
     const QuestionReply reply = dialogs.ask(QuestionMode::WrongExtension, path);
     if (reply.result == answer::Stop)
@@ -149,6 +150,10 @@ std::string unsupportedSizeMessage(std::int64_t size) {
 
 int detectDosType(DiskImage& image, bool ask, DetectContext& ctx) {
     const std::int64_t size = image.size();
+    if (const std::optional<SizeEntry> entry = formatForSize(size);
+        entry && (entry->dosType == kDosD71 || entry->dosType == kDosD81)) {
+        return entry->dosType;
+    }
     if (size == kSize35 || size == kSize35Errors)
         return kDosStandard;
     if (size == kSize40 || size == kSize40Errors) {

@@ -14,7 +14,8 @@ struct ListerOptions;
 
 enum class ExtensionCheck { Accept, Skip, Stop };
 
-// Checks the file name's extension: ".D64" (any case) is accepted at once; any other
+// Checks the file name's extension: ".D64", ".D71" and ".D81" (any case) are accepted
+// at once; any other
 // is asked about with the wrong-extension question, whose chosen pattern decides.
 ExtensionCheck checkExtension(const std::string& path, Dialogs& dialogs);
 
@@ -54,7 +55,8 @@ struct DetectContext {
     UnsupportedSizeLog* log = nullptr;  // null: no log is written
 };
 
-// Decides the image variant by its size and, for 40-track files, by its extended BAM.
+// Decides the image variant by its size (D64, D71 or D81) and, for 40-track files, by
+// its extended BAM.
 // Returns 0 when the image is not usable. With ask on the extended-BAM question may be
 // shown; the unsupported-size question is shown whenever the image has a path.
 int detectDosType(DiskImage& image, bool ask, DetectContext& context);

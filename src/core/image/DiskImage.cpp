@@ -11,12 +11,10 @@
 #include <system_error>
 #include <utility>
 
+#include "image/DiskFormat.h"
+
 namespace qv {
 namespace {
-
-// Track 18 lies at the same offset in every variant: 19 sectors from the header block.
-constexpr std::int64_t kTrackStart = kHeaderOffset;
-constexpr std::int64_t kTrackBytes = 19 * kBlockSize;
 
 // Why a path cannot be opened, as the reader reports it.
 std::string openFailure(const std::string& path, int openErrno) {
@@ -68,6 +66,13 @@ std::optional<DiskImage> DiskImage::open(const std::string& path, std::string* e
         image.size_ = end < 0 ? 0 : end;
     }
     image.path_ = path;
+    // The directory track of the format the size names (track 18 for anything else).
+    const std::optional<SizeEntry> entry = formatForSize(image.size_);
+    const DiskFormat& format = formatFor(entry ? entry->dosType : kDosStandard);
+    image.trackStart_ = format.headerOffset();
+    image.trackBytes_ =
+        static_cast<std::int64_t>(format.sectorsOn(format.header.track) - format.header.sector) *
+        kBlockSize;
     return image;
 }
 
@@ -76,6 +81,8 @@ DiskImage::DiskImage(DiskImage&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       size_(other.size_),
       track_(std::move(other.track_)),
+      trackStart_(other.trackStart_),
+      trackBytes_(other.trackBytes_),
       trackTried_(other.trackTried_),
       inPieces_(other.inPieces_),
       pieces_(std::move(other.pieces_)),
@@ -91,6 +98,8 @@ DiskImage& DiskImage::operator=(DiskImage&& other) noexcept {
         pos_ = other.pos_;
         dosType_ = other.dosType_;
         track_ = std::move(other.track_);
+        trackStart_ = other.trackStart_;
+        trackBytes_ = other.trackBytes_;
         trackTried_ = other.trackTried_;
         inPieces_ = other.inPieces_;
         pieces_ = std::move(other.pieces_);
@@ -106,6 +115,11 @@ void DiskImage::close() {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+}
+
+bool DiskImage::hasErrorInfo() const {
+    const std::optional<SizeEntry> entry = formatForSize(size_);
+    return entry && entry->errorBytes;
 }
 
 int DiskImage::readByte() {
@@ -162,10 +176,10 @@ const std::uint8_t* DiskImage::directoryTrack() {
         trackTried_ = true;
         // Only an image that holds the whole track keeps it; a shorter file is read
         // block by block, where the bounds check speaks for every read.
-        if (size_ >= kTrackStart + kTrackBytes) {
+        if (size_ >= trackStart_ + trackBytes_) {
             auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(
-                static_cast<std::size_t>(kTrackBytes));
-            if (readFile(kTrackStart, {bytes.get(), static_cast<std::size_t>(kTrackBytes)}))
+                static_cast<std::size_t>(trackBytes_));
+            if (readFile(trackStart_, {bytes.get(), static_cast<std::size_t>(trackBytes_)}))
                 track_ = std::move(bytes);
         }
     }
@@ -180,9 +194,9 @@ bool DiskImage::readAt(std::int64_t offset, std::span<std::uint8_t> out) {
     }
     if (count == 0)
         return true;
-    if (offset >= kTrackStart && count <= kTrackStart + kTrackBytes - offset) {
+    if (offset >= trackStart_ && count <= trackStart_ + trackBytes_ - offset) {
         if (const std::uint8_t* track = directoryTrack()) {
-            std::memcpy(out.data(), track + (offset - kTrackStart), out.size());
+            std::memcpy(out.data(), track + (offset - trackStart_), out.size());
             return true;
         }
     }

@@ -17,9 +17,10 @@ using Block = std::array<std::uint8_t, kBlockSize>;
 // closed when the object goes out of scope. Every read is bounds-checked against
 // the file: a read past its end yields nothing instead of stale bytes.
 //
-// Reads are positioned reads of the file. The directory track (track 18, the same
-// place in every variant) is read in one piece the first time a read falls inside
-// it, so a listing (header block and directory chain) costs one read per image.
+// Reads are positioned reads of the file. The directory track (track 18 of a D64 or
+// D71, track 40 of a D81: the file's size tells which) is read in one piece the first
+// time a read falls inside it, so a listing (header block and directory chain) costs
+// one read per image.
 // A reader that follows every file of an image asks for readInPieces() instead.
 class DiskImage {
   public:
@@ -40,7 +41,8 @@ class DiskImage {
     int dosType() const { return dosType_; }
     void setDosType(int dosType) { dosType_ = dosType; }
     int trackCount() const { return trackCountFor(dosType_); }
-    bool hasErrorInfo() const { return size_ == kSize35Errors || size_ == kSize40Errors; }
+    // True when the file's size is that of a format with its error bytes appended.
+    bool hasErrorInfo() const;
 
     // Positioned byte access.
     void seek(std::int64_t offset) { pos_ = offset; }
@@ -89,6 +91,8 @@ class DiskImage {
     int fd_ = -1;
     std::int64_t size_ = 0;
     std::unique_ptr<std::uint8_t[]> track_;
+    std::int64_t trackStart_ = 0;
+    std::int64_t trackBytes_ = 0;
     bool trackTried_ = false;
     bool inPieces_ = false;
     std::unique_ptr<Piece[]> pieces_;

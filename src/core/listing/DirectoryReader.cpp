@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/Dialogs.h"
+#include "image/DiskFormat.h"
 #include "settings/ListerOptions.h"
 
 namespace qv {
@@ -48,33 +49,13 @@ const char* dirEndName(DirEnd end) {
     return "";
 }
 
-int countFreeBlocks(const Block& header, int dosType) {
-    int total = 0;
-    for (int track = 1; track <= 35; ++track) {
-        if (track != 18)
-            total += header[static_cast<std::size_t>(4 * track)];
-    }
-    int ext = -1;
-    if (dosType == kDosSpeedDos)
-        ext = 192;
-    if (dosType == kDosDolphinDos)
-        ext = 172;
-    if (dosType == kDosPrologicDos)
-        ext = 144;
-    if (ext >= 0) {
-        for (int i = 0; i < 5; ++i)
-            total += header[static_cast<std::size_t>(ext + 4 * i)];
-    }
-    return total;
-}
-
 DiskHeader readHeader(DiskImage& image, const ListerOptions& options) {
     DiskHeader h;
     // A header block that cannot be read reads as zero bytes.
-    Block b;
-    image.readAt(kHeaderOffset, b);
-    const bool prologic = image.dosType() == kDosPrologicDos;
-    const int nameAt = prologic ? 164 : 144;
+    const DiskFormat& format = formatFor(image.dosType());
+    const BamBlocks bam(image, format);
+    const Block& b = bam.header();
+    const int nameAt = format.nameAt;
     std::copy_n(b.begin() + nameAt, 16, h.name.begin());
     // ID, filler and DOS characters follow the name after two filler bytes.
     const int idAt = nameAt + 18;
@@ -97,7 +78,7 @@ DiskHeader readHeader(DiskImage& image, const ListerOptions& options) {
         if (image.dosType() == kDosDolphinDos)
             t[25] = 'D';
     }
-    h.blocksFree = countFreeBlocks(b, image.dosType());
+    h.blocksFree = bam.blocksFree();
     static const char kSignature[] = "GEOS FORMAT";
     h.geosDisk = true;
     for (int i = 0; i < 11; ++i) {
@@ -268,8 +249,12 @@ DirEnd walkDirectory(DiskImage& image, const ListerOptions& options, Dialogs& di
     };
     int listAnywayCount = 0;
     DirEntry e;  // reused for every slot
-    int offset = blockOffset(18, 1, dosType);
-    while (offset >= 0 && offset != kHeaderOffset) {
+    const DiskFormat& format = formatFor(dosType);
+    const int headerOffset = format.headerOffset();
+    int offset = format.firstDirectoryOffset();
+    if (format.partitions)
+        taker = nullptr;  // its type texts are those of a disk without partitions
+    while (offset >= 0 && offset != headerOffset) {
         if (static_cast<int>(readCount) * 8 == options.maxFiles) {
             dialogs.showError(
                 "MainForm", image.path(), "",
@@ -315,6 +300,8 @@ DirEnd walkDirectory(DiskImage& image, const ListerOptions& options, Dialogs& di
             if (slot >= 8)
                 break;
             decodeEntryInto(*block, slot, offset, options.dirAbortWithNull, e);
+            if (format.partitions)
+                partitionTypeText(e.typeByte, e.typeText);
             visitor(e);
             if (options.abortImageAt0x00 && e.zeroRun)
                 return DirEnd::ZeroRun;

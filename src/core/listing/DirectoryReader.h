@@ -57,9 +57,6 @@ const char* dirEndName(DirEnd end);
 
 DiskHeader readHeader(DiskImage& image, const ListerOptions& options);
 
-// Free blocks of the disk: tracks 1-35 without 18, plus 36-40 for the 40-track DOS types.
-int countFreeBlocks(const Block& header, int dosType);
-
 // Derives typeText and isGeos from the entry's type and GEOS bytes.
 std::string readTypeText(const DirEntry& entry, bool* isGeos = nullptr);
 

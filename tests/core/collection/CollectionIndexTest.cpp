@@ -231,6 +231,13 @@ TEST(CollectionIndex, RefusesWhatIsNotItsOwnAndLeavesItAlone) {
              setPragmas(f, "PRAGMA user_version = 1");  // the first version's index
          },
          "schema version 1"},
+        {"the schema before the format column",
+         [&](const std::string& f) {
+             std::string e;
+             CollectionIndex::open(f, CollectionIndex::Access::Update, e);
+             setPragmas(f, "PRAGMA user_version = 2");
+         },
+         "schema version 2"},
     };
     for (const Case& c : cases) {
         const std::string file = tmp.file("db");
@@ -244,6 +251,53 @@ TEST(CollectionIndex, RefusesWhatIsNotItsOwnAndLeavesItAlone) {
         }
         EXPECT_EQ(test::readFile(file), before) << c.what;
     }
+}
+
+TEST(CollectionIndex, NamesTheFormatOfEveryImage) {
+    test::TempDir tmp;
+    const std::string root = tmp.file("mixed");
+    std::filesystem::create_directories(root);
+    const struct {
+        const char* file;
+        int tracks;
+        const char* format;
+        int blocksFree;
+    } disks[] = {
+        {"one.d64", 35, "D64", 664 - 5},
+        {"two.D71", 70, "D71", 1328 - 5},
+        {"three.d81", 80, "D81", 3160 - 5},
+    };
+    for (const auto& d : disks) {
+        DiskBuilder b(d.tracks);
+        b.format("MIXED", "MX");
+        b.addFile(std::string("FILE OF ") + d.format, 0x82, test::filler(1200, 4));
+        b.save(root + "/" + d.file);
+    }
+    test::writeFile(root + "/four.d80", "not one of ours");
+    const std::string db = tmp.file("index.db");
+    std::string error;
+    auto index = CollectionIndex::open(db, CollectionIndex::Access::Update, error);
+    ASSERT_TRUE(index) << error;
+    UpdateCounts counts;
+    ASSERT_TRUE(updateIndex(*index, {root}, {}, counts, error)) << error;
+    index.reset();
+    for (const auto& d : disks) {
+        SCOPED_TRACE(d.file);
+        const std::string where = " FROM images WHERE path LIKE '%/" + std::string(d.file) + "'";
+        EXPECT_EQ(queryInt(db, "SELECT format = '" + std::string(d.format) + "'" + where), 1);
+        EXPECT_EQ(queryInt(db, "SELECT blocks_free" + where), d.blocksFree);
+        EXPECT_EQ(queryInt(db,
+                           "SELECT count(*) FROM problems p JOIN images i ON i.id = p.image_id"
+                           " WHERE i.path LIKE '%/" +
+                               std::string(d.file) + "'"),
+                  0);
+    }
+    EXPECT_EQ(queryInt(db, "SELECT count(*) FROM images"), 3);
+    auto reader = CollectionIndex::open(db, CollectionIndex::Access::Read, error);
+    ASSERT_TRUE(reader) << error;
+    const std::vector<SearchHit> hits = reader->search("FILE OF D8*");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].format, "D81");
 }
 
 TEST(CollectionIndex, ALockedIndexIsReportedAndWaitedFor) {

@@ -18,6 +18,7 @@
 #include "support/CodePage.h"
 #include "support/DiskBuilder.h"
 #include "support/ScriptedDialogHost.h"
+#include "support/ShellOutput.h"
 
 namespace qv {
 namespace {
@@ -40,19 +41,6 @@ struct Printed {
     std::vector<PrintedEntry> entries;
     int blocksFree = -1;
 };
-
-std::string run(const std::string& command) {
-    std::string out;
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 Printed parsePrinted(const std::string& text) {
     Printed p;
@@ -84,7 +72,7 @@ std::string upperType(std::string s) {
 }
 
 bool haveCc1541() {
-    return !run("command -v cc1541").empty();
+    return !test::shellOutput("command -v cc1541").empty();
 }
 
 struct Case {
@@ -136,7 +124,7 @@ TEST(Cc1541CrossCheck, ReaderAgreesWithAnIndependentImageMaker) {
             command += " -f '" + f.name + "' -T " + upperType(f.type) + (f.locked ? " -P" : "") +
                        (f.open ? " -O" : "") + " -N -w '" + local + "'";
         }
-        const Printed printed = parsePrinted(run(command + " '" + image + "' 2>&1"));
+        const Printed printed = parsePrinted(test::shellOutput(command + " '" + image + "' 2>&1"));
         ASSERT_EQ(printed.entries.size(), c.files.size());
 
         test::ScriptedDialogHost host;

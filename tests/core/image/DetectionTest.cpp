@@ -39,11 +39,13 @@ TEST(Extension, PatternsAcceptWhatTheySay) {
     EXPECT_EQ(upperExtension("/a.b/name"), "");
 }
 
-TEST(Extension, D64NeedsNoQuestionOthersFollowTheAnswer) {
+TEST(Extension, OwnExtensionsNeedNoQuestionOthersFollowTheAnswer) {
     ScriptedDialogHost host;
     Dialogs dialogs(host);
-    EXPECT_EQ(checkExtension("/x/GAME.D64", dialogs), ExtensionCheck::Accept);
-    EXPECT_EQ(checkExtension("/x/game.d64", dialogs), ExtensionCheck::Accept);
+    for (const char* own : {"/x/GAME.D64", "/x/game.d64", "/x/a.d71", "/x/B.D71", "/x/c.D81",
+                            "/x/d.d81", "/x.d71/e.d64"}) {
+        EXPECT_EQ(checkExtension(own, dialogs), ExtensionCheck::Accept) << own;
+    }
     EXPECT_TRUE(host.questions.empty());
     host.questionAnswers = {{1, 2, false, false}, {2, 0, false, false}};
     EXPECT_EQ(checkExtension("/x/game.d64x", dialogs), ExtensionCheck::Accept);
