@@ -103,28 +103,9 @@ int main(int argc, char** argv) {
     setup.settingsFile = folder + "quorvane.ini";
     setup.dialogHost = &host;
 
-    // The engine's own run, best of three, so that other work on the machine slows
-    // both alike; its listing is gone before the window lists.
-    qv::Dialogs dialogs(host);
-    qv::ListerOptions options;
-    qv::recomputeOptions(options);
-    const qv::TokenTable tokens;
-    double engineRun = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        const auto t0 = Clock::now();
-        qv::Listing engine(options, dialogs);
-        engine.setKeywords(qv::v2Keywords(tokens));
-        engine.fileList = paths;
-        engine.listFiles(qv::RunKind::Drop);
-        engineRun = std::min(engineRun, seconds(t0, Clock::now()));
-    }
-
-    // The window: the run, the copy with the blue header lines and the first paint,
-    // best of three; the last window stays.
-    double shown = 1e9;
-    int listed = 0;
-    std::unique_ptr<qv::app::TfMainForm> form;
-    for (int round = 0; round < 3; ++round) {
+    // The window: the run, the copy with the blue header lines and the first paint.
+    // The first window is measured in a fresh process, as a user starts the program.
+    const auto showInWindow = [&](std::unique_ptr<qv::app::TfMainForm>& form) {
         form.reset();
         form = std::make_unique<qv::app::TfMainForm>(setup);
         form->resize(800, 600);
@@ -132,13 +113,17 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         form->listing().fileList = paths;
         const auto t0 = Clock::now();
-        listed = form->listing().listFiles(qv::RunKind::Drop);
+        const int n = form->listing().listFiles(qv::RunKind::Drop);
         form->copyListingToWindow();
         form->listingView()->viewport()->repaint();
-        shown = std::min(shown, seconds(t0, Clock::now()));
-    }
+        return std::make_pair(n, seconds(t0, Clock::now()));
+    };
+    std::unique_ptr<qv::app::TfMainForm> form;
+    auto [listed, shown] = showInWindow(form);
     qv::app::ListingTextView* view = form->listingView();
     const double text = static_cast<double>(form->listing().text().size());
+    const std::size_t marks = form->listing().marks().count();
+    const std::size_t lines = view->lines().lineCount();
     const double memory = residentBytes();
 
     // Nothing runs once the listing is shown.
@@ -162,9 +147,29 @@ int main(int argc, char** argv) {
     const bool found = view->findText(QStringLiteral("only here"), false, true);
     view->viewport()->repaint();
     const double find = seconds(f0, Clock::now());
+    form.reset();
+
+    // The engine's own run and two more windows, best of three each, so that other
+    // work on the machine slows both alike.
+    qv::Dialogs dialogs(host);
+    qv::ListerOptions options;
+    qv::recomputeOptions(options);
+    const qv::TokenTable tokens;
+    double engineRun = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        const auto t0 = Clock::now();
+        qv::Listing engine(options, dialogs);
+        engine.setKeywords(qv::v2Keywords(tokens));
+        engine.fileList = paths;
+        engine.listFiles(qv::RunKind::Drop);
+        engineRun = std::min(engineRun, seconds(t0, Clock::now()));
+    }
+    for (int round = 1; round < 3; ++round)
+        shown = std::min(shown, showInWindow(form).second);
+    form.reset();
 
     std::printf("images listed:          %d (%zu header lines, %.1f MB of text, %zu lines)\n",
-                listed, form->listing().marks().count(), text / 1e6, view->lines().lineCount());
+                listed, marks, text / 1e6, lines);
     std::printf("engine listing run:     %.3f s (baseline)\n", engineRun);
     std::printf("shown in the window:    %.3f s, %.2f x the engine run (target at most 1.5 x)\n",
                 shown, shown / std::max(engineRun, 1e-9));

@@ -9,6 +9,10 @@ namespace qv {
 
 void LineIndex::clear() {
     starts_.assign(1, 0);
+    starts_.shrink_to_fit();
+    wideStarts_.clear();
+    wideStarts_.shrink_to_fit();
+    wide_ = false;
     length_ = 0;
     longest_ = 0;
 }
@@ -25,26 +29,46 @@ void LineIndex::update(std::string_view text) {
         if (!lf)
             break;
         const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
-        if (at > 0 && data[at - 1] == '\r' && at + 1 > starts_.back()) {
-            longest_ = std::max(longest_, at - 1 - starts_.back());
-            starts_.push_back(at + 1);
+        if (at > 0 && data[at - 1] == '\r' && at + 1 > lastStart()) {
+            longest_ = std::max(longest_, at - 1 - lastStart());
+            addStart(at + 1);
         }
         i = at + 1;
     }
     length_ = n;
 }
 
+void LineIndex::addStart(std::size_t start) {
+    if (!wide_ && start > UINT32_MAX) {
+        wideStarts_.assign(starts_.begin(), starts_.end());
+        starts_.clear();
+        starts_.shrink_to_fit();
+        wide_ = true;
+    }
+    if (wide_)
+        wideStarts_.push_back(start);
+    else
+        starts_.push_back(static_cast<std::uint32_t>(start));
+}
+
 std::size_t LineIndex::lineEnd(std::size_t line) const {
-    return line + 1 < starts_.size() ? starts_[line + 1] - 2 : length_;
+    return line + 1 < lineCount() ? lineStart(line + 1) - 2 : length_;
 }
 
 std::size_t LineIndex::lineOf(std::size_t pos) const {
-    const auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
+    if (wide_) {
+        const auto it = std::upper_bound(wideStarts_.begin(), wideStarts_.end(), pos);
+        return static_cast<std::size_t>(it - wideStarts_.begin()) - 1;
+    }
+    if (pos > UINT32_MAX)
+        return starts_.size() - 1;
+    const auto it =
+        std::upper_bound(starts_.begin(), starts_.end(), static_cast<std::uint32_t>(pos));
     return static_cast<std::size_t>(it - starts_.begin()) - 1;
 }
 
 std::size_t LineIndex::longestLine() const {
-    return std::max(longest_, length_ - starts_.back());
+    return std::max(longest_, length_ - lastStart());
 }
 
 std::vector<ColourRange> coloursIn(const std::vector<ColourRange>& ranges, std::size_t from,
@@ -131,43 +155,59 @@ std::size_t findInListing(std::string_view text, std::string_view needle, std::s
     if (m == 0 || from > text.size() || text.size() - from < m)
         return std::string_view::npos;
     const ByteTables& t = tables();
-    const auto fold = [&](char c) {
-        const auto b = static_cast<std::uint8_t>(c);
-        return matchCase ? b : t.fold[b];
-    };
-    std::string pattern(m, '\0');
-    for (std::size_t i = 0; i < m; ++i)
-        pattern[i] = static_cast<char>(fold(needle[i]));
-    // Horspool: the shift for each byte under the pattern's last place.
-    std::array<std::size_t, 256> shift;
-    shift.fill(m);
-    for (std::size_t i = 0; i + 1 < m; ++i) {
-        shift[static_cast<std::uint8_t>(pattern[i])] = m - 1 - i;
-        if (!matchCase) {
-            // The capital of a small letter shifts alike.
-            for (int b = 0; b < 256; ++b) {
-                if (t.fold[static_cast<std::size_t>(b)] == static_cast<std::uint8_t>(pattern[i]))
-                    shift[static_cast<std::size_t>(b)] = m - 1 - i;
-            }
-        }
+    std::array<std::uint8_t, 256> identity{};
+    for (std::size_t b = 0; b < 256; ++b)
+        identity[b] = static_cast<std::uint8_t>(b);
+    const std::uint8_t* fold = matchCase ? identity.data() : t.fold.data();
+    const auto byte = [](char c) { return static_cast<std::uint8_t>(c); };
+    // The needle's byte that is rarest in the text's first stretch anchors the search:
+    // the text is scanned for it (in either case) with memchr, and each place it occurs
+    // is compared in full.
+    std::array<std::size_t, 256> seen{};
+    for (char c : text.substr(0, std::min<std::size_t>(text.size(), 1 << 16)))
+        ++seen[fold[byte(c)]];
+    std::size_t k = 0;
+    for (std::size_t i = 1; i < m; ++i) {
+        if (seen[fold[byte(needle[i])]] < seen[fold[byte(needle[k])]])
+            k = i;
     }
-    const auto isWord = [&](std::size_t pos) {
-        return t.word[static_cast<std::uint8_t>(text[pos])];
-    };
-    const auto last = static_cast<std::uint8_t>(pattern[m - 1]);
-    std::size_t pos = from;
-    const std::size_t end = text.size() - m;
-    while (pos <= end) {
-        const char c = text[pos + m - 1];
-        if (fold(c) == last) {
+    std::vector<char> anchors;
+    for (std::size_t b = 0; b < 256; ++b) {
+        if (fold[b] == fold[byte(needle[k])])
+            anchors.push_back(static_cast<char>(b));
+    }
+    const char* data = text.data();
+    const std::size_t n = text.size();
+    const auto isWord = [&](std::size_t at) { return t.word[byte(data[at])]; };
+    // The text is scanned a stretch at a time, so that looking for the second anchor
+    // byte (the other case) reads from the cache what the first one just read.
+    constexpr std::size_t kStretch = 1 << 16;
+    std::vector<std::size_t> next(anchors.size());
+    for (std::size_t stretch = from + k; stretch < n; stretch += kStretch) {
+        const std::size_t end = std::min(n, stretch + kStretch);
+        const auto find = [&](std::size_t a, std::size_t at) {
+            const void* p = std::memchr(data + at, anchors[a], end - at);
+            return p ? static_cast<std::size_t>(static_cast<const char*>(p) - data) : end;
+        };
+        for (std::size_t a = 0; a < anchors.size(); ++a)
+            next[a] = find(a, stretch);
+        while (true) {
+            const auto nearest = std::min_element(next.begin(), next.end());
+            const std::size_t at = *nearest;
+            if (at >= end)
+                break;
+            const std::size_t start = at - k;
+            if (start + m > n)
+                return std::string_view::npos;
             std::size_t i = 0;
-            while (i + 1 < m && fold(text[pos + i]) == static_cast<std::uint8_t>(pattern[i]))
+            while (i < m && fold[byte(data[start + i])] == fold[byte(needle[i])])
                 ++i;
-            if (i + 1 >= m && (!wholeWord || ((pos == 0 || !isWord(pos - 1)) &&
-                                              (pos + m == text.size() || !isWord(pos + m)))))
-                return pos;
+            if (i == m && (!wholeWord || ((start == 0 || !isWord(start - 1)) &&
+                                          (start + m == n || !isWord(start + m)))))
+                return start;
+            *nearest =
+                at + 1 < end ? find(static_cast<std::size_t>(nearest - next.begin()), at + 1) : end;
         }
-        pos += shift[static_cast<std::uint8_t>(c)];
     }
     return std::string_view::npos;
 }

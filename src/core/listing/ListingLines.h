@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,10 @@ class LineIndex {
     // of them), only the new part is read; a shorter text is indexed anew.
     void update(std::string_view text);
 
-    std::size_t lineCount() const { return starts_.size(); }
-    std::size_t lineStart(std::size_t line) const { return starts_[line]; }
+    std::size_t lineCount() const { return wide_ ? wideStarts_.size() : starts_.size(); }
+    std::size_t lineStart(std::size_t line) const {
+        return wide_ ? wideStarts_[line] : starts_[line];
+    }
     // The end of a line, its CR LF left out.
     std::size_t lineEnd(std::size_t line) const;
     // The line that holds byte position POS (a position on a CR LF belongs to the line
@@ -32,7 +35,14 @@ class LineIndex {
     std::size_t textLength() const { return length_; }
 
   private:
-    std::vector<std::size_t> starts_{0};
+    void addStart(std::size_t start);
+    std::size_t lastStart() const { return lineStart(lineCount() - 1); }
+
+    // The starts in 32 bits while the text is shorter than 4 GiB (a collection's
+    // listing has millions of lines), in 64 bits beyond.
+    std::vector<std::uint32_t> starts_{0};
+    std::vector<std::uint64_t> wideStarts_;
+    bool wide_ = false;
     std::size_t length_ = 0;
     std::size_t longest_ = 0;  // of the lines closed by a CR LF
 };

@@ -102,6 +102,18 @@ TEST(FindInListing, CaseWholeWordAndStart) {
             << c.needle << " from " << c.from << " case " << c.matchCase << " word " << c.wholeWord;
 }
 
+TEST(FindInListing, FarIntoALongTextInEitherCase) {
+    // A match far into a long text, its capital found where only the small letter
+    // was seen near the start.
+    std::string text(300000, 'x');
+    text += "yY\r\n";
+    text.replace(5, 1, "y");
+    EXPECT_EQ(findInListing(text, "XY", 6, false, false), 299999u);
+    EXPECT_EQ(findInListing(text, "yY", 6, true, false), 300000u);
+    EXPECT_EQ(findInListing(text, "xY", 6, true, false), std::string_view::npos);
+    EXPECT_EQ(findInListing(text, "yy", 0, false, true), std::string_view::npos);
+}
+
 TEST(ListingColours, RangesCutToAStretchAndToLines) {
     const std::vector<ColourRange> ranges = {{0, 6, 0xFF}, {10, 14, 0xFF00}, {20, 24, 0xFF}};
     const std::vector<ColourRange> in = coloursIn(ranges, 4, 21);
