@@ -5,7 +5,9 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -15,10 +17,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -99,6 +104,35 @@ class ScriptedChooser : public app::FileChooser {
         folderAnswers.pop_front();
         return a;
     }
+};
+
+// Answers every modal dialog that opens while it lives, as a user would: clicks its
+// push button number BUTTON in the order they were made (the last one when it has
+// fewer), and keeps the window's title.
+class ModalAnswerer {
+  public:
+    explicit ModalAnswerer(int button = 0) {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this, button] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            titles.push_back(dialog->windowTitle());
+            QList<QPushButton*> buttons;
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                if (b->isVisible() && b->isEnabled())
+                    buttons.push_back(b);
+            }
+            if (buttons.isEmpty())
+                dialog->reject();
+            else
+                buttons[std::min<qsizetype>(button, buttons.size() - 1)]->click();
+        });
+        timer_.start(5);
+    }
+    QStringList titles;
+
+  private:
+    QTimer timer_;
 };
 
 // A main window with the doubles and its own settings file (tmp/quorvane.ini).
@@ -247,12 +281,14 @@ struct MainFormWindow {
     ScriptedChooser chooser;
     std::unique_ptr<app::TfMainForm> form;
 
-    // Creates and shows the window, which lists images once told to.
-    void open(std::vector<std::string> images = {}) {
+    // Creates and shows the window, which lists images once told to. With REAL_DIALOGS
+    // its questions and messages are the program's own windows instead of the double.
+    void open(std::vector<std::string> images = {}, bool realDialogs = false) {
         app::MainFormSetup s;
         s.settingsFile = tmp.file("quorvane.ini");
         s.images = std::move(images);
-        s.dialogHost = &host;
+        if (!realDialogs)
+            s.dialogHost = &host;
         s.fileChooser = &chooser;
         s.runEventInterval = 0;  // every image's path shows as it is listed
         form = std::make_unique<app::TfMainForm>(s);

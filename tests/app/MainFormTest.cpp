@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -85,6 +87,7 @@ class MainFormTest : public QObject {
     void fiveMoreAbortPressesGiveTheWindowBack();
     void startUpShowsTheAboutBoxOnce();
     void questionsGoThroughTheSeam();
+    void closesCleanlyAfterEachRealQuestion();
     void saveAsThreeFormatsAndImportBack();
     void findTwiceSelectsSecondFreeBlocksLine();
     void keysRunTheirCommands();
@@ -312,6 +315,59 @@ void MainFormTest::questionsGoThroughTheSeam() {
     QCOMPARE(f.host.questions[2].path, images.file("disk.txt"));
     const std::string buffer = f.form->listing().text().text();
     QCOMPARE(readFile(images.file("disk.txt")), buffer.substr(0, buffer.size() / 2) + buffer);
+}
+
+// Each question and the error dialog shown by the program's own windows, answered, then
+// the main window closed: the question windows belong to the main window alone, so
+// closing it deletes each of them once.
+void MainFormTest::closesCleanlyAfterEachRealQuestion() {
+    TempDir images;
+    const std::string crosslinked = images.file("crosslinked.d64");
+    test::crosslinkedDisk().save(crosslinked);
+    const std::string odd = images.file("disk.img");
+    DiskBuilder().format("ODD NAME", "QV").save(odd);
+    const std::string forty = images.file("forty.d64");
+    DiskBuilder(40).format("FORTY", "QV").save(forty);
+    const std::string size = images.file("size.d64");
+    test::writeFile(size, std::string(100000, '\0'));
+    const std::string plain = makeImage(images, "plain.d64", "PLAIN");
+    const std::string gone = makeImage(images, "gone.d64", "GONE");
+
+    const struct Case {
+        const char* title;
+        std::function<void(Fixture&)> run;
+    } cases[] = {
+        {"Crosslinked Entry...",
+         [&](Fixture& f) { f.form->dropPaths({QString::fromStdString(crosslinked)}); }},
+        {"Wrong File Extension...",
+         [&](Fixture& f) { f.form->dropPaths({QString::fromStdString(odd)}); }},
+        {"Extended BAM could not be detected...",
+         [&](Fixture& f) { f.form->dropPaths({QString::fromStdString(forty)}); }},
+        {"Unsupported Filesize...",
+         [&](Fixture& f) { f.form->dropPaths({QString::fromStdString(size)}); }},
+        {"File Name Exists...",
+         [&](Fixture& f) {
+             f.form->findChild<QCheckBox*>()->setChecked(true);  // "Generate ASCII File"
+             f.form->dropPaths({QString::fromStdString(plain)});
+             f.form->dropPaths({QString::fromStdString(plain)});
+         }},
+        {"MainForm: Error...",
+         [&](Fixture& f) {
+             f.form->dropPaths({QString::fromStdString(gone)});
+             std::filesystem::remove(gone);
+             f.form->list();
+         }},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.form.reset();
+        f.open({}, true);
+        test::ModalAnswerer answerer;
+        c.run(f);
+        QVERIFY2(answerer.titles.contains(QLatin1String(c.title)),
+                 qPrintable(answerer.titles.join(QLatin1Char('|'))));
+        f.form.reset();
+    }
 }
 
 void MainFormTest::saveAsThreeFormatsAndImportBack() {
@@ -785,6 +841,28 @@ void MainFormTest::everyControlHasANameAndAMnemonicOfItsOwn() {
             clashes += test::mnemonicClashes(w);
     }
     QCOMPARE(clashes, QStringList());
+    // Every window of the program, shown or not, is announced as a window (a frame or a
+    // dialog) named by its caption, the GEOS viewers and the C64 screen included.
+    QStringList anonymous;
+    QSet<QString> seen;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Tool && type != Qt::Dialog)
+            continue;
+        if (!QString::fromLatin1(w->metaObject()->className()).startsWith(QLatin1String("qv::")))
+            continue;
+        seen.insert(QString::fromLatin1(w->metaObject()->className()));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        const bool window =
+            a && (a->role() == QAccessible::Window || a->role() == QAccessible::Dialog);
+        if (!window || a->text(QAccessible::Name) != w->windowTitle())
+            anonymous << QString::fromLatin1(w->metaObject()->className());
+    }
+    for (const char* viewer :
+         {"qv::app::TfGeosDetails", "qv::app::TfShowFont", "qv::app::TfGeoPaint",
+          "qv::app::TfPhotoAlbum", "qv::app::TfGeoWrite", "qv::app::TfC64Screen"})
+        QVERIFY2(seen.contains(QLatin1String(viewer)), viewer);
+    QCOMPARE(anonymous, QStringList());
 }
 
 QTEST_MAIN(MainFormTest)

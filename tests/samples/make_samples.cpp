@@ -114,17 +114,7 @@ int main(int argc, char** argv) {
             }
             d.save(dir + "7-manyfiles.d64");
         }
-        {
-            DiskBuilder d;
-            d.format("CROSSLINKED", "XL");
-            for (int i = 0; i < 12; ++i) {
-                d.addFile("FILE " + std::to_string(i + 1), 0x82,
-                          filler(100, static_cast<std::uint8_t>(i)));
-            }
-            // The second directory block links back to the first one.
-            d.link(d.directoryBlocks()[1], {18, 1});
-            d.save(dir + "8-crosslinked.d64");
-        }
+        crosslinkedDisk().save(dir + "8-crosslinked.d64");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quorvane-mksamples: %s\n", e.what());
         return 1;

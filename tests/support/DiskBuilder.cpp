@@ -386,4 +386,13 @@ void DiskBuilder::save(const std::string& path) const {
         throw std::runtime_error("cannot write " + path);
 }
 
+DiskBuilder crosslinkedDisk() {
+    DiskBuilder d;
+    d.format("CROSSLINKED", "XL");
+    for (int i = 0; i < 12; ++i)
+        d.addFile("FILE " + std::to_string(i + 1), 0x82, filler(100, static_cast<std::uint8_t>(i)));
+    d.link(d.directoryBlocks()[1], {18, 1});
+    return d;
+}
+
 }  // namespace qv::test

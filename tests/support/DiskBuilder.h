@@ -139,4 +139,8 @@ class DiskBuilder {
     int allocTrack_ = 1;
 };
 
+// A disk of twelve files whose second directory block links back to the first: reading
+// its directory asks about the crosslinked entry.
+DiskBuilder crosslinkedDisk();
+
 }  // namespace qv::test

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <memory>
 #include <optional>
 
 #include "host/Dialogs.h"
@@ -26,6 +26,10 @@ QString filterSuffix(const QString& filter);
 // The dialog seam with real windows: the question dialog (one window per mode, kept
 // for the program run), the error dialog, message boxes, the save dialog and the
 // input box.
+//
+// A question window is a child of the parent window and belongs to it: the parent
+// deletes it with its other children, in whichever order the two go. The host only
+// watches it, and deletes what is left of it when it goes first.
 class QtDialogHost : public DialogHost {
   public:
     explicit QtDialogHost(QWidget* parent = nullptr);
@@ -47,9 +51,14 @@ class QtDialogHost : public DialogHost {
                                        const std::string& preset) override;
 
   private:
+    // The window a question or report belongs to: the one the user works in (a modal
+    // dialog of this program first, then its active window), else the parent. Shown
+    // over that window alone, it leaves the stacking of the others as it is.
+    QWidget* owner() const;
+
     QWidget* parent_;
     QFont errorFont_;
-    std::array<std::unique_ptr<TfFileDialog>, 8> questions_;
+    std::array<QPointer<TfFileDialog>, 8> questions_;
 };
 
 // The file dialogs of the main window. Tests put their own in place.
