@@ -362,7 +362,11 @@ TEST_F(RunFixture, CopyColoursExactlyTheHeaderLines) {
     ASSERT_EQ(view.coloured.size(), 2u);
     // The marks in bytes of the buffer, the header line's CR LF included.
     EXPECT_EQ(view.coloured[1].first, listing.marks().starts()[1]);
-    EXPECT_EQ(view.coloured[0], (std::pair<std::size_t, std::size_t>{0, 29}));
+    // The first mark is the first header line with its CR LF, in bytes of the buffer.
+    const std::string first = view.text.substr(0, view.coloured[0].second);
+    EXPECT_EQ(view.coloured[0].first, 0u);
+    EXPECT_EQ(first.rfind("0 \"A", 0), 0u);
+    EXPECT_EQ(first.find("\r\n"), first.size() - 2);
 }
 
 TEST_F(RunFixture, CopyOfATextLongerThanTheMaximum) {
