@@ -20,7 +20,7 @@
 #include "collection/CollectionTableModel.h"
 #include "collection/CollectionUpdater.h"
 #include "collection/TfCollection.h"
-#include "platform/RichTextView.h"
+#include "platform/ListingTextView.h"
 #include "session/Session.h"
 #include "settings/IniFile.h"
 #include "support/SparseImages.h"
@@ -297,7 +297,7 @@ void CollectionWindowTest::theMainWindowListsTheImageItIsAskedFor() {
     QVERIFY(win && win->isVisible());
     emit win->openImageRequested(QString::fromStdString(image));
     QCOMPARE(m.form->listing().currentImage(), image);
-    QVERIFY(m.form->listingView()->toPlainText().contains("PICKED DISK"));
+    QVERIFY(m.form->listingView()->plainText().contains("PICKED DISK"));
     // The window stays as it was for the next row.
     QVERIFY(win->isVisible());
     action->trigger();

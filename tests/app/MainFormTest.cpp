@@ -20,7 +20,6 @@
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QUrl>
@@ -38,8 +37,8 @@
 #include "listing/TfAbout.h"
 #include "listing/TfMainForm.h"
 #include "platform/FindDialog.h"
+#include "platform/ListingTextView.h"
 #include "platform/QtDialogHost.h"
-#include "platform/RichTextView.h"
 #include "platform/TfExtendedOpen.h"
 #include "platform/TfSelectFolder.h"
 #include "settings/IniFile.h"
@@ -66,9 +65,7 @@ namespace {
 // One window with its doubles and its own settings file.
 struct Fixture : test::MainFormWindow {
     explicit Fixture(std::vector<std::string> images = {}) { open(std::move(images)); }
-    std::string windowText() const {
-        return utf8ToCp437(form->listingView()->toPlainText().toStdString());
-    }
+    std::string windowText() const { return form->listingView()->plainCp437(); }
     QPushButton* abortButton() const {
         for (QPushButton* b : form->findChildren<QPushButton*>()) {
             if (b->text() == QLatin1String("Abort"))
@@ -77,13 +74,6 @@ struct Fixture : test::MainFormWindow {
         return nullptr;
     }
 };
-
-// The colour of the character at a view position.
-QColor colourAt(RichTextView* view, int pos) {
-    QTextCursor c(view->document());
-    c.setPosition(pos + 1);
-    return c.charFormat().foreground().color();
-}
 
 }  // namespace
 
@@ -131,12 +121,12 @@ void MainFormTest::commandLineImagesThenDropAppends() {
     QVERIFY(text.find("2    \"PROGRAM\"          PRG") != std::string::npos);
     QVERIFY(text.find("662 BLOCKS FREE.") != std::string::npos);
     // The disk header line is blue, the entry line black.
-    RichTextView* view = f.form->listingView();
-    const int header = static_cast<int>(view->toPlainText().indexOf(QStringLiteral("0 \"FIRST")));
-    const int entry = static_cast<int>(view->toPlainText().indexOf(QStringLiteral("2    \"PROG")));
-    QCOMPARE(colourAt(view, header), QColor(Qt::blue));
-    QCOMPARE(colourAt(view, header + 25), QColor(Qt::blue));
-    QVERIFY(colourAt(view, entry) != QColor(Qt::blue));
+    ListingTextView* view = f.form->listingView();
+    const std::size_t header = text.find("0 \"FIRST");
+    const std::size_t entry = text.find("2    \"PROG");
+    QCOMPARE(view->colourAt(header), QColor(Qt::blue));
+    QCOMPARE(view->colourAt(header + 25), QColor(Qt::blue));
+    QVERIFY(view->colourAt(entry) != QColor(Qt::blue));
 
     // A folder dropped on the window: its images and those of its subfolders are
     // appended, in path order.
@@ -177,7 +167,7 @@ void MainFormTest::listAgainAndClear() {
 
     f.form->clearListing();
     QCOMPARE(f.form->listing().imagesListed(), 0);
-    QVERIFY(f.form->listingView()->toPlainText().isEmpty());
+    QCOMPARE(f.form->listingView()->textLength(), std::size_t{0});
     QCOMPARE(f.form->statusText(StatusPanel::Counts), QStringLiteral("0 Image(s) listed"));
 
     // A current image that is gone: the error dialog, nothing listed.
@@ -416,9 +406,9 @@ void MainFormTest::saveAsThreeFormatsAndImportBack() {
     QCOMPARE(f.form->statusText(StatusPanel::State), QStringLiteral("Import"));
     QCOMPARE(f.form->statusText(StatusPanel::Counts), QStringLiteral("list.rtf"));
     QCOMPARE(f.windowText(), buffer);
-    RichTextView* view = f.form->listingView();
-    const int header = static_cast<int>(view->toPlainText().indexOf(QStringLiteral("0 \"SAVED")));
-    QCOMPARE(colourAt(view, header), QColor(Qt::blue));
+    ListingTextView* view = f.form->listingView();
+    QVERIFY(view->ownsText());
+    QCOMPARE(view->colourAt(buffer.find("0 \"SAVED")), QColor(Qt::blue));
     // The imported window saved as DOS text is the window's text.
     QCOMPARE(save("again.txt", 0), view->plainCp437());
     // The import folder is remembered.
@@ -438,20 +428,19 @@ void MainFormTest::findTwiceSelectsSecondFreeBlocksLine() {
     find->setText(QStringLiteral("BLOCKS"));
     emit find->findNext();
     emit find->findNext();
-    RichTextView* view = f.form->listingView();
-    const QString all = view->toPlainText();
-    const qsizetype second = all.indexOf(QStringLiteral("BLOCKS FREE."),
-                                         all.indexOf(QStringLiteral("BLOCKS FREE.")) + 1);
-    QVERIFY(second > 0);
-    QCOMPARE(view->textCursor().selectionStart(), static_cast<int>(second));
-    QCOMPARE(view->textCursor().selectedText(), QStringLiteral("BLOCKS"));
+    ListingTextView* view = f.form->listingView();
+    const std::string all = f.windowText();
+    const std::size_t second = all.find("BLOCKS FREE.", all.find("BLOCKS FREE.") + 1);
+    QVERIFY(second != std::string::npos);
+    QCOMPARE(view->selectionStart(), second);
+    QCOMPARE(view->selectedText(), QStringLiteral("BLOCKS"));
     QVERIFY(f.host.messages.empty());
     // A third search finds nothing more.
     emit find->findNext();
     QCOMPARE(f.host.messages.size(), std::size_t{1});
     QCOMPARE(f.host.messages[0], std::string("Text not found!"));
     // Match case: "blocks" is not there.
-    view->moveCursor(QTextCursor::Start);
+    view->setCaret(0);
     find->setText(QStringLiteral("blocks"));
     find->setMatchCase(true);
     emit find->findNext();
@@ -504,7 +493,7 @@ void MainFormTest::keysRunTheirCommands() {
     f.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
     QTest::keySequence(f.form.get(), QKeySequence(Qt::Key_F3));
-    QCOMPARE(f.form->listingView()->textCursor().selectedText(), QStringLiteral("BLOCKS"));
+    QCOMPARE(f.form->listingView()->selectedText(), QStringLiteral("BLOCKS"));
 }
 
 void MainFormTest::everyMenuEntryHasItsOwnMnemonic() {
@@ -554,11 +543,11 @@ void MainFormTest::firstWindowShowsWholeListingLines() {
     Fixture f;
     QVERIFY(!IniFile::load(f.tmp.file("quorvane.ini")) ||
             !IniFile::load(f.tmp.file("quorvane.ini"))->hasKey("MainForm", "Width"));
-    RichTextView* view = f.form->listingView();
-    QStringList lines;
+    ListingTextView* view = f.form->listingView();
+    RichDocument lines;
     for (int i = 0; i < 200; ++i)
-        lines << line;
-    view->setPlainText(lines.join(QLatin1Char('\n')));
+        lines.text += line.toStdString() + "\r\n";
+    view->showDocument(lines);
     QApplication::processEvents();
     // 80 columns fit beside the vertical scroll bar, with little to spare.
     QVERIFY(view->verticalScrollBar()->isVisible());
@@ -647,7 +636,7 @@ void MainFormTest::emptyListingIsNotSavedAndTheMenuCopies() {
     copy->trigger();
     const QString text = QApplication::clipboard()->text();
     QVERIFY(text.contains(QStringLiteral("COPIED DISK")));
-    QCOMPARE(text, f.form->listingView()->toPlainText());
+    QCOMPARE(text, f.form->listingView()->plainText());
 }
 
 void MainFormTest::manyCommandLineImagesListAsOneRun() {
@@ -731,7 +720,7 @@ void MainFormTest::appendedListingShowsFromItsFirstLine() {
     const std::string again = makeImage(images, "again.d64", "LISTED AGAIN");
     Fixture f;
     f.form->resize(f.form->width(), 400);
-    RichTextView* view = f.form->listingView();
+    ListingTextView* view = f.form->listingView();
     QScrollBar* bar = view->verticalScrollBar();
     // A listing from its start shows its top.
     f.chooser.openAnswers.push_back(files);
@@ -743,12 +732,10 @@ void MainFormTest::appendedListingShowsFromItsFirstLine() {
     // at the top of the view where the text below reaches far enough, else as far up
     // as the view scrolls.
     const auto showsFrom = [&](std::size_t from) {
-        QTextCursor c(view->document());
-        c.setPosition(static_cast<int>(view->viewPosition(from)));
-        const QRect line = view->cursorRect(c);
+        const QRect line = view->characterRect(from);
         const bool visible = line.top() >= 0 && line.bottom() < view->viewport()->height();
         const bool onTop = line.top() < line.height() || bar->value() == bar->maximum();
-        return visible && onTop && view->textCursor().position() == c.position();
+        return visible && onTop && view->caret() == from;
     };
     f.form->listing().setCurrentImage(again);
     std::size_t from = f.form->listing().text().size();

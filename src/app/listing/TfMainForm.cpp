@@ -26,7 +26,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextCursor>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -44,9 +43,9 @@
 #include "platform/DisplayFont.h"
 #include "platform/FindDialog.h"
 #include "platform/FolderCollector.h"
+#include "platform/ListingTextView.h"
 #include "platform/QtDialogHost.h"
 #include "platform/QtText.h"
-#include "platform/RichTextView.h"
 #include "platform/TfExtendedOpen.h"
 #include "platform/TfSelectFolder.h"
 #include "platform/WindowRoles.h"
@@ -126,6 +125,8 @@ TfMainForm::TfMainForm(const MainFormSetup& setup, QWidget* parent)
 
 TfMainForm::~TfMainForm() {
     listing_->setHost(nullptr);
+    // The view reads the listing's text where it lies.
+    view_->clearText();
     // The child windows (catalogue, viewers, block map, collection) work on the session,
     // which goes with this window's members, before QWidget's destructor would delete
     // the children: they go first. One that takes others with it leaves a null pointer.
@@ -180,7 +181,7 @@ void TfMainForm::buildWidgets() {
     layout->addLayout(row);
     commandWidgets_ = {generate_, upperGraphics_, upperLower_};
 
-    view_ = new RichTextView(central);
+    view_ = new ListingTextView(central);
     view_->setObjectName(QStringLiteral("listing"));
     view_->setAccessibleName(QStringLiteral("Listing"));
     view_->setAcceptDrops(false);
@@ -336,6 +337,8 @@ void TfMainForm::loadSettings() {
     importStart_ = NamesSettings::startFolder(ini, "Lastimport Main", home);
     richEdit_ = RichEditSettings::load(ini);
     workArounds_ = WorkAroundSettings::load(ini);
+    // The listing's font first: the window's first width fits its lines.
+    view_->setListingFont(listingFont());
 
     QSize room;
     if (const QScreen* sc = screen())
@@ -348,18 +351,18 @@ void TfMainForm::loadSettings() {
     listing_->mode = mainSettings_.upperLower ? CharMode::UpperLower : CharMode::UpperGraphics;
     if (qtDialogHost_)
         qtDialogHost_->setErrorFont(displayFont(fonts()[FontSlot::ErrorDialogs]));
-    view_->applyFont(listingFont());
     showCounts();
 }
 
 QMenu* TfMainForm::listingMenu() {
     auto* menu = new QMenu(this);
-    QAction* copy = menu->addAction(QStringLiteral("&Copy"), view_, &QTextEdit::copy);
+    QAction* copy = menu->addAction(QStringLiteral("&Copy"), view_, &ListingTextView::copy);
     copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(view_->textCursor().hasSelection());
-    QAction* all = menu->addAction(QStringLiteral("Select &All"), view_, &QTextEdit::selectAll);
+    copy->setEnabled(view_->hasSelection());
+    QAction* all =
+        menu->addAction(QStringLiteral("Select &All"), view_, &ListingTextView::selectAll);
     all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(!view_->document()->isEmpty());
+    all->setEnabled(view_->textLength() > 0);
     menu->addSeparator();
     menu->addAction(findAction_);
     return menu;
@@ -381,7 +384,10 @@ void TfMainForm::createScreenWindow() {
 void TfMainForm::createBamWindows() {
     fileViewer_ = new TfFileViewer(*session_, *fileChooser_, this);
     fileViewer_->setUpperLowerSource([this] { return upperLower_->isChecked(); });
-    fileViewer_->setMaxTextSource([this] { return maxText(); });
+    // The file viewer keeps the limit of the platform's text control.
+    fileViewer_->setMaxTextSource([this] {
+        return static_cast<std::size_t>(richEdit_.maximumText(kPlatformVersionCode));
+    });
     bamViewer_ = new TfBAMViewer(*session_, *fileViewer_, *fileChooser_, this);
     bamViewer_->setCurrentImageSource([this] { return listing_->currentImage(); });
     bamViewer_->setUpperLowerSource([this] { return upperLower_->isChecked(); });
@@ -464,14 +470,8 @@ void TfMainForm::toggleGeosDetails(bool on) {
 }
 
 int TfMainForm::fittedWidth() const {
-    const QFontMetrics metrics(listingFont());
-    const int line = metrics.horizontalAdvance(QString(kListingColumns, QLatin1Char('M')));
     const QMargins margins = centralWidget()->layout()->contentsMargins();
-    // The text, the document's margins, the view's frame and its scroll bar; the
-    // last pixels leave room for the cursor after the line's end.
-    return line + 2 * static_cast<int>(view_->document()->documentMargin()) +
-           2 * view_->frameWidth() + view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-           margins.left() + margins.right() + 4;
+    return view_->widthForColumns(kListingColumns) + margins.left() + margins.right();
 }
 
 QFont TfMainForm::listingFont() const {
@@ -479,7 +479,7 @@ QFont TfMainForm::listingFont() const {
 }
 
 std::size_t TfMainForm::maxText() const {
-    return static_cast<std::size_t>(richEdit_.maximumText(kPlatformVersionCode));
+    return richEdit_.listingLimit();
 }
 
 QString TfMainForm::statusText(StatusPanel panel) const {
@@ -570,12 +570,14 @@ void TfMainForm::setUpdates(bool on) {
 }
 
 void TfMainForm::clearText() {
-    view_->clearText();
+    // The listing's lines stay indexed: a run that appended indexes only its own.
+    view_->clearShown();
     view_->setDefaultColour(Qt::black);
 }
 
-bool TfMainForm::setText(const std::string& bytes) {
-    return view_->setCp437Text(bytes);
+bool TfMainForm::setText(const std::string& text, std::size_t length) {
+    view_->showText(text, length);
+    return true;
 }
 
 std::size_t TfMainForm::textLength() const {
@@ -583,11 +585,12 @@ std::size_t TfMainForm::textLength() const {
 }
 
 void TfMainForm::colourHeader(std::size_t start, std::size_t end) {
-    view_->colourPositions(start, end, kBlue);
+    view_->colourBytes(start, end, kBlue);
 }
 
 void TfMainForm::applyListingFont() {
-    view_->applyFont(listingFont());
+    view_->setListingFont(listingFont());
+    view_->moveToStart();
 }
 
 void TfMainForm::setAbortEnabled(bool on) {
@@ -634,15 +637,8 @@ void TfMainForm::copyListingToWindow() {
 void TfMainForm::showAppended(std::size_t from) {
     if (from == 0 || from >= listing_->text().size())
         return;
-    const int end = static_cast<int>(view_->textLength());
-    QTextCursor at(view_->document());
-    at.setPosition(std::min(static_cast<int>(view_->viewPosition(from)), end));
-    view_->setTextCursor(at);
-    // From the bottom, making the caret visible scrolls up just until its line is the
-    // first one shown.
-    QScrollBar* bar = view_->verticalScrollBar();
-    bar->setValue(bar->maximum());
-    view_->ensureCursorVisible();
+    view_->setCaret(from);
+    view_->showLineAtTop(view_->lines().lineOf(view_->caret()));
 }
 
 void TfMainForm::runListing(RunKind runKind) {
@@ -741,10 +737,10 @@ void TfMainForm::importListing() {
     const ImportResult r = qv::importListing(ss(file), maxText(), *dialogHost_, temporaryFolder());
     if (r.outcome != ImportOutcome::Cancelled) {
         view_->clearText();
-        view_->applyFont(listingFont());
+        view_->setListingFont(listingFont());
         if (r.outcome == ImportOutcome::Loaded) {
-            view_->setDocument(r.document);
-            view_->applyFont(listingFont());
+            view_->showDocument(r.document);
+            view_->moveToStart();
             imported_ = true;
             panel2_->setText(QStringLiteral("Import"));
             panel3_->setText(QFileInfo(file).fileName());
@@ -841,9 +837,7 @@ void TfMainForm::showOptions() {
 
 void TfMainForm::applyChangedFonts(int changedBits) {
     if (changedBits & fontBit(FontSlot::MainForm)) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        view_->applyFont(listingFont());
-        QApplication::restoreOverrideCursor();
+        view_->setListingFont(listingFont());
     }
     if ((changedBits & fontBit(FontSlot::ErrorDialogs)) && qtDialogHost_)
         qtDialogHost_->setErrorFont(displayFont(fonts()[FontSlot::ErrorDialogs]));

@@ -34,7 +34,7 @@ namespace qv::app {
 class FileChooser;
 class QtDialogHost;
 class QtFileChooser;
-class RichTextView;
+class ListingTextView;
 class TfAbout;
 class TfBAMViewer;
 class TfC64Screen;
@@ -103,7 +103,7 @@ class TfMainForm : public QMainWindow, private RunHost, private ListingView {
     void copyListingToWindow();
 
     bool commandsEnabled() const { return commandsEnabled_; }
-    RichTextView* listingView() const { return view_; }
+    ListingTextView* listingView() const { return view_; }
     Listing& listing() { return *listing_; }
     // The program's shared state: options, fonts, settings, token table, catalogue.
     Session& session() { return *session_; }
@@ -169,7 +169,7 @@ class TfMainForm : public QMainWindow, private RunHost, private ListingView {
     // ListingView
     void setUpdates(bool on) override;
     void clearText() override;
-    bool setText(const std::string& bytes) override;
+    bool setText(const std::string& text, std::size_t length) override;
     std::size_t textLength() const override;
     void colourHeader(std::size_t start, std::size_t end) override;
     void applyListingFont() override;
@@ -231,7 +231,7 @@ class TfMainForm : public QMainWindow, private RunHost, private ListingView {
     std::string shownPath_;
     bool pathPending_ = false;
 
-    RichTextView* view_ = nullptr;
+    ListingTextView* view_ = nullptr;
     QLineEdit* path_ = nullptr;
     QCheckBox* generate_ = nullptr;
     QRadioButton* upperGraphics_ = nullptr;

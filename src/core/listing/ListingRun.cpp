@@ -359,8 +359,7 @@ bool Listing::copyToWindow(ListingView& view, std::size_t maxText) {
     view.setUpdates(false);
     view.clearText();
     view.applyListingFont();
-    const std::string shown = truncate ? all.substr(0, maxText) : all;
-    if (!view.setText(shown)) {
+    if (!view.setText(all, truncate ? maxText : all.size())) {
         dialogs_.message("MainForm: Error assigning Text to RichEdit");
         view.applyListingFont();
         view.setUpdates(true);
@@ -370,8 +369,8 @@ bool Listing::copyToWindow(ListingView& view, std::size_t maxText) {
         view.setAbortEnabled(true);
         host_->setStatus(StatusPanel::State, "Reversing...Time left:");
         abortFlag_ = false;
-        const std::vector<std::size_t> starts = offsetsWithSingleLineBreaks(shown, marks_.starts());
-        const std::vector<std::size_t> ends = offsetsWithSingleLineBreaks(shown, marks_.ends());
+        const std::vector<std::size_t>& starts = marks_.starts();
+        const std::vector<std::size_t>& ends = marks_.ends();
         const double t0 = clock_();
         const std::size_t length = view.textLength();
         for (std::size_t i = 0; i < starts.size() && !abortFlag_ && starts[i] < length; ++i) {

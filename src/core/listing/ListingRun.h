@@ -27,11 +27,13 @@ class ListingView {
     virtual void setUpdates(bool on) = 0;
     // Empties the window and sets the default colour to black.
     virtual void clearText() = 0;
-    // Shows the bytes (code page 437, CR LF); false when the window refuses them.
-    virtual bool setText(const std::string& bytes) = 0;
-    // Length of the window's text, counting a line break as one character.
+    // Shows the first LENGTH bytes of TEXT (code page 437, CR LF); false when the window
+    // refuses them. The window reads TEXT where it lies, without a copy: TEXT outlives
+    // what the window shows, and until it is shown again it only grows.
+    virtual bool setText(const std::string& text, std::size_t length) = 0;
+    // Length of the window's text in bytes, CR LF counting two.
     virtual std::size_t textLength() const = 0;
-    // Colours a range (positions with single line breaks) blue.
+    // Colours the bytes [start, end) blue.
     virtual void colourHeader(std::size_t start, std::size_t end) = 0;
     virtual void applyListingFont() = 0;
     virtual void setAbortEnabled(bool on) = 0;

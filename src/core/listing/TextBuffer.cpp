@@ -182,27 +182,4 @@ void HeaderMarks::add(std::size_t start, std::size_t end) {
     ends_.push_back(end);
 }
 
-std::vector<std::size_t> offsetsWithSingleLineBreaks(const std::string& text,
-                                                     const std::vector<std::size_t>& offsets) {
-    // Offsets come in increasing order (header marks do); walk the text once.
-    std::vector<std::size_t> out;
-    out.reserve(offsets.size());
-    std::size_t crlfBefore = 0;
-    std::size_t pos = 0;
-    for (std::size_t offset : offsets) {
-        if (offset < pos) {  // not increasing: count from the start again
-            pos = 0;
-            crlfBefore = 0;
-        }
-        const std::size_t end = std::min(offset, text.size());
-        for (; pos < end; ++pos) {
-            if (text[pos] == '\n' && pos > 0 && text[pos - 1] == '\r')
-                ++crlfBefore;
-        }
-        // An offset between CR and LF counts the CR as the break itself.
-        out.push_back(offset - crlfBefore);
-    }
-    return out;
-}
-
 }  // namespace qv

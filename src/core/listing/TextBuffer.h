@@ -83,9 +83,4 @@ class HeaderMarks {
 // The line-append rule on its own: the bytes that appending `line` adds.
 std::string lineWithBreaks(std::string_view line, bool break40);
 
-// Positions in a text whose line breaks count as one character, for byte offsets
-// into the same text with CR LF line ends (two bytes each).
-std::vector<std::size_t> offsetsWithSingleLineBreaks(const std::string& text,
-                                                     const std::vector<std::size_t>& offsets);
-
 }  // namespace qv

@@ -153,6 +153,10 @@ int RichEditSettings::maximumText(int platformCode) const {
     return platformCode > 6 ? 20000000 : 9000000;
 }
 
+std::size_t RichEditSettings::listingLimit() const {
+    return maxText > 0 ? static_cast<std::size_t>(maxText) : SIZE_MAX;
+}
+
 NamesSettings NamesSettings::load(const IniFile& ini) {
     return loadRecord(ini, kNamesKeys);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +71,10 @@ struct RichEditSettings {
     // The most text the listing window may hold: the stored value, or 20000000 when
     // the platform code is above 6 and 9000000 otherwise.
     int maximumText(int platformCode) const;
+    // The most text the listing window shows without asking: the stored value when it
+    // is positive, otherwise no limit (the listing's view has no limit of its own; the
+    // platform's value above is the file viewer's).
+    std::size_t listingLimit() const;
 };
 
 // [Names] folders of the main window (the three options of the key set are in

@@ -154,11 +154,5 @@ TEST(TextBufferGrowth, HeaderMarksGrowBeforeTheThousandAndFirstImage) {
     EXPECT_EQ(m.count(), 0u);
 }
 
-TEST(TextBufferGrowth, OffsetsForAViewWithSingleLineBreaks) {
-    const std::string text = "AB\r\nCD\r\n\r\nEF";
-    EXPECT_EQ(offsetsWithSingleLineBreaks(text, {0, 2, 4, 8, 10, 12}),
-              (std::vector<std::size_t>{0, 2, 3, 6, 7, 9}));
-}
-
 }  // namespace
 }  // namespace qv

@@ -341,20 +341,13 @@ struct RecordingView : ListingView {
     bool refuse = false;
     void setUpdates(bool) override {}
     void clearText() override { text.clear(); }
-    bool setText(const std::string& bytes) override {
+    bool setText(const std::string& bytes, std::size_t length) override {
         if (refuse)
             return false;
-        text = bytes;
+        text = bytes.substr(0, length);
         return true;
     }
-    std::size_t textLength() const override {
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r'))
-                ++n;
-        }
-        return n;
-    }
+    std::size_t textLength() const override { return text.size(); }
     void colourHeader(std::size_t s, std::size_t e) override { coloured.push_back({s, e}); }
     void applyListingFont() override {}
     void setAbortEnabled(bool) override {}
@@ -367,10 +360,13 @@ TEST_F(RunFixture, CopyColoursExactlyTheHeaderLines) {
     EXPECT_TRUE(listing.copyToWindow(view, 20000000));
     EXPECT_EQ(view.text, listing.text().text());
     ASSERT_EQ(view.coloured.size(), 2u);
-    // View positions count a line break once: the second header starts after 4 lines.
-    const std::size_t second = listing.marks().starts()[1];
-    EXPECT_EQ(view.coloured[1].first, second - 4);
-    EXPECT_EQ(view.coloured[0], (std::pair<std::size_t, std::size_t>{0, 27}));
+    // The marks in bytes of the buffer, the header line's CR LF included.
+    EXPECT_EQ(view.coloured[1].first, listing.marks().starts()[1]);
+    // The first mark is the first header line with its CR LF, in bytes of the buffer.
+    const std::string first = view.text.substr(0, view.coloured[0].second);
+    EXPECT_EQ(view.coloured[0].first, 0u);
+    EXPECT_EQ(first.rfind("0 \"A", 0), 0u);
+    EXPECT_EQ(first.find("\r\n"), first.size() - 2);
 }
 
 TEST_F(RunFixture, CopyOfATextLongerThanTheMaximum) {

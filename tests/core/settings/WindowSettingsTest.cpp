@@ -279,6 +279,9 @@ TEST(WindowSettings, ThresholdsAgainstThePlatformCode) {
         RichEditSettings r;
         r.maxText = c.stored;
         EXPECT_EQ(r.maximumText(c.code), c.limit) << c.stored << " " << c.code;
+        // The listing asks only about a limit that was set.
+        EXPECT_EQ(r.listingLimit(), c.stored > 0 ? static_cast<std::size_t>(c.stored) : SIZE_MAX)
+            << c.stored;
     }
 }
 
