@@ -157,14 +157,17 @@ void TfExtendedOpen::prepareOpening(int width) {
     resultList_.clear();
     searchPanel_->stopAnimation();
     fileList_->setSearching(false);
-    // The folder searched last is selected again; the first selection then searches
-    // only when an initial location is set and the folder has no subfolders.
+    // The folder searched last is selected again when the browser shows it (its root
+    // may have moved since); the first selection then searches only when an initial
+    // location is set and the folder has no subfolders. Else nothing is selected, and
+    // "Search" searches the root.
     browser_->selectionModel()->clearCurrentIndex();
     firstSelection_ = false;
-    if (!lastSearchFolder_.empty() &&
-        QFileInfo(QFile::decodeName(lastSearchFolder_.c_str())).isDir()) {
+    const QString last = QFile::decodeName(lastSearchFolder_.c_str());
+    if (!lastSearchFolder_.empty() && QFileInfo(last).isDir() &&
+        withinRoot(fsModel_->index(QFileInfo(last).absoluteFilePath()))) {
         firstSelection_ = true;
-        selectFolder(QFile::decodeName(lastSearchFolder_.c_str()));
+        selectFolder(last);
         firstSelection_ = false;
     }
 }
@@ -216,6 +219,17 @@ void TfExtendedOpen::chooseRoot() {
         browser_->setRootIndex(fsModel_->index(root));
         rootPath_ = root;
     }
+}
+
+bool TfExtendedOpen::withinRoot(const QModelIndex& index) const {
+    const QModelIndex root = browser_->rootIndex();
+    if (!root.isValid())
+        return index.isValid();
+    for (QModelIndex p = index; p.isValid(); p = p.parent()) {
+        if (p == root)
+            return true;
+    }
+    return false;
 }
 
 std::string TfExtendedOpen::selectedFolder() const {

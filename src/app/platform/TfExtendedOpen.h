@@ -7,6 +7,7 @@
 #include "settings/ExtendedOpen.h"
 
 class QFileSystemModel;
+class QModelIndex;
 class QLabel;
 class QSplitter;
 class QTreeView;
@@ -66,6 +67,8 @@ class TfExtendedOpen : public QDialog {
 
   private:
     void chooseRoot();
+    // Whether INDEX is the browser's root or lies below it.
+    bool withinRoot(const QModelIndex& index) const;
     void selectionChanged();
     void startSearch(const std::string& folder);
     void searchFinished();
