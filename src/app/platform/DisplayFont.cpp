@@ -1,6 +1,7 @@
 #include "platform/DisplayFont.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 #include <algorithm>
 
 #include "platform/QtText.h"
@@ -29,6 +30,19 @@ QFont displayFont(const FontSetting& setting) {
     }
     font.setBold((setting.style & kFontStyleBold) != 0);
     font.setItalic((setting.style & kFontStyleItalic) != 0);
+    return font;
+}
+
+QFont dialogFont(const FontSetting& setting) {
+    QFont font = displayFont(setting);
+    const QString family = font.family();
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const bool bold = QFontDatabase::weight(family, style) >= QFont::DemiBold;
+        if (bold == font.bold() && QFontDatabase::italic(family, style) == font.italic()) {
+            font.setStyleName(style);
+            break;
+        }
+    }
     return font;
 }
 
