@@ -97,6 +97,7 @@ class MainFormTest : public QObject {
     void startUpShowsTheAboutBoxOnce();
     void questionsGoThroughTheSeam();
     void closesCleanlyAfterEachRealQuestion();
+    void thePathFieldShowsTheImageAQuestionIsAbout();
     void saveAsThreeFormatsAndImportBack();
     void findTwiceSelectsSecondFreeBlocksLine();
     void keysRunTheirCommands();
@@ -376,6 +377,24 @@ void MainFormTest::closesCleanlyAfterEachRealQuestion() {
         QVERIFY2(answerer.titles.contains(QLatin1String(c.title)), c.title);
         f.form.reset();
     }
+}
+
+// A run puts an image's path up only a few times a second, but a question about an
+// image comes after its path is on show.
+void MainFormTest::thePathFieldShowsTheImageAQuestionIsAbout() {
+    TempDir images;
+    const std::string plain = makeImage(images, "1-plain.d64", "PLAIN");
+    const std::string crosslinked = images.file("2-crosslinked.d64");
+    test::crosslinkedDisk().save(crosslinked);
+    test::MainFormWindow w;
+    w.runEventInterval = 1000000;
+    w.open();
+    QStringList shown;
+    w.host.onQuestion = [&](const QuestionRequest&) { shown << w.form->pathText(); };
+    w.form->dropPaths({QString::fromStdString(plain), QString::fromStdString(crosslinked)});
+    QVERIFY(!shown.isEmpty());
+    for (const QString& path : shown)
+        QCOMPARE(path, QString::fromStdString(crosslinked));
 }
 
 void MainFormTest::saveAsThreeFormatsAndImportBack() {
