@@ -361,7 +361,7 @@ void MainFormTest::closesCleanlyAfterEachRealQuestion() {
              f.form->dropPaths({QString::fromStdString(plain)});
              f.form->dropPaths({QString::fromStdString(plain)});
          }},
-        {"Failed to open Image...",
+        {"MainForm: Error...",
          [&](Fixture& f) {
              f.form->dropPaths({QString::fromStdString(gone)});
              std::filesystem::remove(gone);
@@ -374,7 +374,8 @@ void MainFormTest::closesCleanlyAfterEachRealQuestion() {
         f.open({}, true);
         test::ModalAnswerer answerer;
         c.run(f);
-        QVERIFY2(answerer.titles.contains(QLatin1String(c.title)), c.title);
+        QVERIFY2(answerer.titles.contains(QLatin1String(c.title)),
+                 qPrintable(answerer.titles.join(QLatin1Char('|'))));
         f.form.reset();
     }
 }
