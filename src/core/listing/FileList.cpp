@@ -1,8 +1,7 @@
 #include "listing/FileList.h"
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 
