@@ -425,6 +425,11 @@ void MainFormTest::saveAsThreeFormatsAndImportBack() {
     const std::string rtf = save("list.rtf", 2);
     QVERIFY(rtf.rfind("{\\rtf", 0) == 0);
     QVERIFY(f.host.errors.empty());
+    // Its font table names the font the window draws with, not the stored "Terminal"
+    // it stands for.
+    const std::string drawnWith = f.form->listingView()->font().family().toStdString();
+    QVERIFY2(rtf.find(drawnWith) != std::string::npos, rtf.substr(0, 200).c_str());
+    QVERIFY(rtf.find("Terminal") == std::string::npos);
 
     // Import the rich text into a cleared window: the same text, headers blue.
     f.form->clearListing();
