@@ -98,6 +98,7 @@ class MainFormTest : public QObject {
     void questionsGoThroughTheSeam();
     void closesCleanlyAfterEachRealQuestion();
     void thePathFieldShowsTheImageAQuestionIsAbout();
+    void copyingAndReversingAreDrawnWhenSet();
     void saveAsThreeFormatsAndImportBack();
     void findTwiceSelectsSecondFreeBlocksLine();
     void keysRunTheirCommands();
@@ -396,6 +397,33 @@ void MainFormTest::thePathFieldShowsTheImageAQuestionIsAbout() {
     QVERIFY(!shown.isEmpty());
     for (const QString& path : shown)
         QCOMPARE(path, QString::fromStdString(crosslinked));
+}
+
+// After a run the listing is copied into the window and its headers coloured without
+// any handling of input in between: the status names each step on screen as it starts.
+void MainFormTest::copyingAndReversingAreDrawnWhenSet() {
+    TempDir images;
+    const std::string a = makeImage(images, "a.d64", "FIRST");
+    const std::string b = makeImage(images, "b.d64", "SECOND");
+    test::MainFormWindow w;
+    w.runEventInterval = 1000000;
+    w.open();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    struct PaintedTexts : QObject {
+        QStringList texts;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                texts << static_cast<QLabel*>(o)->text();
+            return false;
+        }
+    } painted;
+    for (QLabel* label : w.form->statusBar()->findChildren<QLabel*>())
+        label->installEventFilter(&painted);
+    w.form->dropPaths({QString::fromStdString(a), QString::fromStdString(b)});
+    QVERIFY2(painted.texts.contains(QStringLiteral("Copying...")),
+             qPrintable(painted.texts.join(QLatin1Char('|'))));
+    QVERIFY2(painted.texts.contains(QStringLiteral("Reversing...Time left:")),
+             qPrintable(painted.texts.join(QLatin1Char('|'))));
 }
 
 void MainFormTest::saveAsThreeFormatsAndImportBack() {
