@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
@@ -12,15 +13,21 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "AppTestSupport.h"
 #include "bam/BamFileList.h"
 #include "bam/BamGrid.h"
 #include "bam/TfBAMViewer.h"
+#include "geos/GeosCatalogue.h"
+#include "geos/GeosViewers.h"
+#include "image/Geometry.h"
 #include "listing/ListingExport.h"
 #include "platform/RichTextView.h"
+#include "support/GeosDocumentsDisk.h"
 #include "support/GoldenImage.h"
 #include "viewer/TfFileViewer.h"
+#include "viewer/TfFileViewerOptions.h"
 
 using namespace qv;
 using namespace qv::app;
@@ -73,6 +80,10 @@ struct Fixture : test::MainFormWindow {
     std::vector<int> selectedRows() const { return bam()->fileList()->selectedRows(); }
 };
 
+// A Simons' BASIC program: 10 HIRES 0,1 (the prefix 0x64 and the code 0x01).
+const Bytes kSimons{0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x64,
+                    0x01, 0x30, 0x2C, 0x31, 0x00, 0x00, 0x00};
+
 // Two plain files, the second a BASIC program.
 DiskBuilder plainDisk(int tracks = 35, bool errors = false) {
     DiskBuilder b(tracks, errors);
@@ -91,6 +102,7 @@ class BamViewerTest : public QObject {
   private slots:
     void bamCommandOpensAndClosesTheWindow();
     void fortyTracksShowFortyOneColumnsAndBack();
+    void everyTrackFitsTheScreen();
     void sharedBlockSelectsBothOwners();
     void activationRefreshesAfterTheMainWindowOnly();
     void fileListKeepsOutOfTheGridsShare();
@@ -98,6 +110,7 @@ class BamViewerTest : public QObject {
     void popupModeFollowsTheErrorInfo();
     void keyboardReachesEveryBlockAndItsCommands();
     void viewAndDetokenizeFromTheList();
+    void aChosenBasicModeCountsAtOnce();
     void fileViewerKeysRunTheirCommands();
     void viewBlockShowsSixteenRows();
     void exportWithoutStartAddress();
@@ -110,6 +123,7 @@ class BamViewerTest : public QObject {
     void gridPictures();
     void folderOfImagesShowsViewsAndListsUnchanged();
     void brokenChainsReportAndKeepWhatWasRead();
+    void damagedImagesThroughEveryWindow();
 };
 
 void BamViewerTest::bamCommandOpensAndClosesTheWindow() {
@@ -133,10 +147,11 @@ void BamViewerTest::bamCommandOpensAndClosesTheWindow() {
 }
 
 void BamViewerTest::fortyTracksShowFortyOneColumnsAndBack() {
-    // Small cells, so that both widths fit the offscreen screen.
+    // Cells small enough, and the file list closed, for both widths to fit the
+    // offscreen screen.
     Fixture f(
-        "[40Tracks]\nEnable=1\nAutoDetect=1\n[BAM Defaults]\nDefaultRowHeight=12\n"
-        "DefaultColWidth=12\n");
+        "[40Tracks]\nEnable=1\nAutoDetect=1\n[BAM Defaults]\nDefaultRowHeight=18\n"
+        "DefaultColWidth=18\nFileList open=0\n");
     const std::string small = f.save(plainDisk(35), "small.d64");
     const std::string big = f.save(plainDisk(40), "big.d64");
     f.openOn(small);
@@ -148,6 +163,34 @@ void BamViewerTest::fortyTracksShowFortyOneColumnsAndBack() {
     f.openOn(small);
     QCOMPARE(f.grid()->columns(), 36);
     QCOMPARE(f.bam()->width(), narrow);
+}
+
+void BamViewerTest::everyTrackFitsTheScreen() {
+    // At the default cell size the offscreen screen (800 x 600) holds neither 36 nor 41
+    // columns beside the file list: the window narrows its cells so that every track's
+    // column shows, also when a 40-track image follows a 35-track one in a maximized
+    // window.
+    Fixture f("[40Tracks]\nEnable=1\nAutoDetect=1\n");
+    const std::string small = f.save(plainDisk(35), "small.d64");
+    const std::string big = f.save(plainDisk(40), "big.d64");
+    const auto everyColumnShows = [&] {
+        const GridGeometry& g = f.grid()->cellGeometry();
+        const QRect room = f.bam()->screen()->availableGeometry();
+        return gridWidth(g, f.grid()->columns()) <= f.grid()->width() &&
+               gridHeight(g, f.grid()->rows()) <= f.grid()->height() &&
+               f.bam()->width() <= room.width() && f.bam()->height() <= room.height();
+    };
+    for (const bool maximized : {false, true}) {
+        if (maximized) {
+            f.bam()->showMaximized();
+            QTRY_VERIFY(f.bam()->isMaximized());
+        }
+        for (const std::string& image : {small, big, small}) {
+            f.openOn(image);
+            QCoreApplication::processEvents();
+            QVERIFY2(everyColumnShows(), image.c_str());
+        }
+    }
 }
 
 void BamViewerTest::sharedBlockSelectsBothOwners() {
@@ -337,6 +380,42 @@ void BamViewerTest::viewAndDetokenizeFromTheList() {
     QVERIFY(!std::filesystem::exists(temporaryFolder() + "__TempTok.tmp"));
 }
 
+void BamViewerTest::aChosenBasicModeCountsAtOnce() {
+    // The mode chosen in "File Viewer Options" detokenizes the next listing, without a
+    // restart, and so does going back.
+    Fixture f;
+    DiskBuilder b;
+    b.format("SIMONS", "QV");
+    b.addFile("DIAGONAL", 0x82, kSimons);
+    f.openOn(f.save(b, "simons.d64"));
+    f.list()->setCurrentRow(0);
+    QTest::keyClick(f.list(), Qt::Key_T);  // autodetected: BASIC V2
+    QCOMPARE(f.viewer()->status(3), QStringLiteral("BASIC V2"));
+    const struct {
+        const char* mode;
+        bool hires;  // the prefixed token is read as HIRES
+    } choices[] = {{"Simons BASIC", true}, {"BASIC V2", false}, {"Simons BASIC", true}};
+    for (const auto& c : choices) {
+        {
+            TfFileViewerOptions options(f.form->session(), f.chooser, f.tmp.path(), f.tmp.path(),
+                                        f.viewer());
+            auto* autodetect = options.findChild<QCheckBox*>();
+            for (QCheckBox* box : options.findChildren<QCheckBox*>()) {
+                if (box->accessibleName() == QStringLiteral("Autodetect BASIC Mode"))
+                    autodetect = box;
+            }
+            autodetect->setChecked(false);
+            auto* modes = options.findChild<QComboBox*>();
+            modes->setCurrentIndex(modes->findText(QString::fromLatin1(c.mode)));
+            options.accept();
+        }
+        QTest::keyClick(f.list(), Qt::Key_T);
+        QCOMPARE(f.viewer()->state(), ViewerState::BamFileListed);
+        QCOMPARE(f.viewer()->status(3), QString::fromLatin1(c.mode));
+        QCOMPARE(f.viewer()->view()->toPlainText().contains(QStringLiteral("HIRES")), c.hires);
+    }
+}
+
 void BamViewerTest::fileViewerKeysRunTheirCommands() {
     // The viewer's keys on any desktop: where its scheme has none for a standard
     // command (no "Save As" outside GNOME and KDE), the usual keys stand in.
@@ -460,6 +539,7 @@ void BamViewerTest::programSaveRefusedForText() {
     QVERIFY(!std::filesystem::exists(f.tmp.file("out.prg")));
     QVERIFY(!f.host.errors.empty());
     QCOMPARE(f.host.errors.back().message, std::string("Cannot save File to C64 Program..."));
+    QCOMPARE(f.host.errors.back().caption, std::string("TOK64: Error..."));
 }
 
 void BamViewerTest::richTextSaveKeepsASymbolFont() {
@@ -610,6 +690,45 @@ void BamViewerTest::brokenChainsReportAndKeepWhatWasRead() {
         QVERIFY(!f.viewer()->view()->toPlainText().isEmpty());
     }
     QCOMPARE(readFile(image), before);
+}
+
+// Images with GEOS documents and a BASIC program, damaged at random where it hurts
+// (the directory track, the documents' blocks): the block map, its file list and the
+// file viewer (view, detokenize, export) and the viewers of every GEOS document go
+// through each without a crash, and nothing is written to the image.
+void BamViewerTest::damagedImagesThroughEveryWindow() {
+    Fixture f("[40Tracks]\nEnable=1\nAutoDetect=1\n");
+    std::mt19937 rng(34);
+    for (int i = 0; i < 24; ++i) {
+        DiskBuilder d(i % 2 ? 40 : 35, i % 3 == 0);
+        d.format("DAMAGED", "DM").geosSignature();
+        if (d.tracks() == 40)
+            d.extendedBam(test::ExtendedBam::SpeedDos);
+        test::addGeosDocuments(d);
+        d.addFile("HELLO", 0x82, kBasic);
+        Bytes bytes = d.bytes();
+        const int hits = 1 + static_cast<int>(rng() % 24);
+        for (int h = 0; h < hits; ++h) {
+            const std::size_t at =
+                rng() % 2 ? kHeaderOffset + rng() % (19 * 256) : rng() % bytes.size();
+            bytes[at] = static_cast<std::uint8_t>(rng());
+        }
+        const std::string path = f.tmp.file("damaged" + std::to_string(i) + ".d64");
+        test::writeFile(path, std::string(bytes.begin(), bytes.end()));
+        const int catalogued = f.form->session().catalogue().rowCount();
+        f.openOn(path);
+        const int rows = f.form->session().blockMap().rowCount();
+        for (int row = 0; row < rows; ++row) {
+            f.bam()->viewFile(row, ExtractMode::View);
+            f.bam()->detokenizeRow(row);
+            f.bam()->saveProgram(row, row % 2 == 0, f.tmp.file("export.prg"));
+        }
+        f.bam()->viewBlock({18, 0});
+        for (int row = catalogued; row < f.form->session().catalogue().rowCount(); ++row)
+            f.form->geosViewers()->openEntry(row);
+        QVERIFY2(readFile(path) == std::string(bytes.begin(), bytes.end()), path.c_str());
+        QVERIFY(!std::filesystem::exists(temporaryFolder() + "__TempTok.tmp"));
+    }
 }
 
 QTEST_MAIN(BamViewerTest)

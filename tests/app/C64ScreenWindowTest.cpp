@@ -240,7 +240,10 @@ void C64ScreenWindowTest::zoomKeysWheelAndScrollBar() {
     QCOMPARE(s.zoom(), 1.5);
     QTest::keyClick(w, Qt::Key_Asterisk, Qt::ShiftModifier);
     QCOMPARE(s.zoom(), 1.0);
+    // "=" is the "+" key without Shift on a US keyboard: it zooms in too.
     QTest::keyClick(w, Qt::Key_Equal);
+    QCOMPARE(s.zoom(), 1.5);
+    QTest::keyClick(w, Qt::Key_Minus, Qt::KeypadModifier);
     QCOMPARE(s.zoom(), 1.0);
 
     // 40 rows: the scroll bar runs from 0 to 15 with a large step of 5.

@@ -4,10 +4,12 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "AppTestSupport.h"
 #include "host/Dialogs.h"
@@ -46,6 +48,7 @@ class DialogWindowsTest : public QObject {
     void filterListForTheToolkit();
     void inputBoxShowsItsWholePreset();
     void everyDialogControlHasANameAndAMnemonicOfItsOwn();
+    void aDialogBelongsToTheWindowThatAsked();
 };
 
 void DialogWindowsTest::questionShowsPresetAndReturnsChoice() {
@@ -172,6 +175,60 @@ void DialogWindowsTest::inputBoxShowsItsWholePreset() {
     QVERIFY(textWidth > 0);
     QVERIFY2(fieldWidth > textWidth,
              qPrintable(QStringLiteral("%1 <= %2").arg(fieldWidth).arg(textWidth)));
+}
+
+// The main window and a window the user works in (the file viewer, say): every question
+// and report asked while that window is active is its child, so it comes up over that
+// window without raising the main window.
+void DialogWindowsTest::aDialogBelongsToTheWindowThatAsked() {
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main"));
+    QtDialogHost host(&main);
+    main.show();
+    QWidget viewer(&main, Qt::Window);
+    viewer.setWindowTitle(QStringLiteral("viewer"));
+    viewer.show();
+
+    const QuestionSpec& form = questionSpec(QuestionMode::ExtendedBam);
+    const struct Case {
+        const char* what;
+        std::function<void()> ask;
+    } cases[] = {
+        {"error", [&] { host.showError(errorLayout("TOK64", "a", "", "b", 256 | 8)); }},
+        {"message", [&] { host.showMessage("TokenTable: something"); }},
+        {"yes/no", [&] { host.askYesNo("Error", "Continue?", MessageIcon::Error); }},
+        {"ok/cancel", [&] { host.askOkCancel("Question", "Really remove Error Info?"); }},
+        {"question",
+         [&] {
+             QuestionRequest r;
+             r.form = &form;
+             r.message = form.message;
+             host.showQuestion(r);
+         }},
+    };
+    for (const Case& c : cases) {
+        viewer.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&viewer));
+        QWidget* parent = nullptr;
+        QTimer::singleShot(20, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            parent = dialog ? dialog->parentWidget() : nullptr;
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+        });
+        c.ask();
+        QVERIFY2(parent == &viewer, c.what);
+    }
+    // "Really remove Error Info?" asks with the question icon.
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(20, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            icon = box->icon();
+            box->reject();
+        }
+    });
+    host.askOkCancel("Question", "Really remove Error Info?");
+    QCOMPARE(icon, QMessageBox::Question);
 }
 
 QTEST_MAIN(DialogWindowsTest)

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QWheelEvent>
+#include <functional>
 #include <set>
 
 #include "AppTestSupport.h"
@@ -337,6 +338,44 @@ class GeosViewersTest : public QObject {
             app::FileChooser::SaveChoice{qs(w.tmp.file("no/such/folder/x.bmp")), 0});
         font->saveAction()->trigger();
         QCOMPARE(w.host.errors.size(), std::size_t(1));
+    }
+
+    void zoomKeysAgreeInBothPictureWindows() {
+        // What a key types decides, on the main keyboard and the numeric pad alike, in
+        // the font window (steps of 0.25) and the album (steps of 0.5).
+        World w;
+        QVERIFY(w.viewers.openEntry(AlbumRow));
+        QVERIFY(w.viewers.openEntry(FontRow));
+        struct Key {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int steps;  // from 100%; 0 for 100% itself
+        };
+        const Key keys[] = {
+            {Qt::Key_Plus, Qt::NoModifier, 1},        {Qt::Key_Plus, Qt::ShiftModifier, 1},
+            {Qt::Key_Plus, Qt::KeypadModifier, 1},    {Qt::Key_Equal, Qt::NoModifier, 1},
+            {Qt::Key_Minus, Qt::NoModifier, -1},      {Qt::Key_Minus, Qt::KeypadModifier, -1},
+            {Qt::Key_Asterisk, Qt::ShiftModifier, 0}, {Qt::Key_Asterisk, Qt::KeypadModifier, 0},
+        };
+        struct Window {
+            QWidget* widget;
+            std::function<double()> zoom;
+            double step;
+        };
+        const Window windows[] = {
+            {w.viewers.fontWindow(), [&] { return w.viewers.fontWindow()->view().zoomFactor(); },
+             0.25},
+            {w.viewers.albumWindow(), [&] { return w.viewers.albumWindow()->album().zoomFactor(); },
+             0.5},
+        };
+        for (const Window& win : windows) {
+            for (const Key& k : keys) {
+                QTest::keyClick(win.widget, Qt::Key_Asterisk, Qt::KeypadModifier);
+                QCOMPARE(win.zoom(), 1.0);
+                QTest::keyClick(win.widget, k.key, k.modifiers);
+                QCOMPARE(win.zoom(), 1.0 + k.steps * win.step);
+            }
+        }
     }
 
     void albumPagesAndZooms() {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -905,6 +906,28 @@ void MainFormTest::everyControlHasANameAndAMnemonicOfItsOwn() {
             clashes += test::mnemonicClashes(w);
     }
     QCOMPARE(clashes, QStringList());
+    // Every window of the program, shown or not, is announced as a window (a frame or a
+    // dialog) named by its caption, the GEOS viewers and the C64 screen included.
+    QStringList anonymous;
+    QSet<QString> seen;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Tool && type != Qt::Dialog)
+            continue;
+        if (!QString::fromLatin1(w->metaObject()->className()).startsWith(QLatin1String("qv::")))
+            continue;
+        seen.insert(QString::fromLatin1(w->metaObject()->className()));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        const bool window =
+            a && (a->role() == QAccessible::Window || a->role() == QAccessible::Dialog);
+        if (!window || a->text(QAccessible::Name) != w->windowTitle())
+            anonymous << QString::fromLatin1(w->metaObject()->className());
+    }
+    for (const char* viewer :
+         {"qv::app::TfGeosDetails", "qv::app::TfShowFont", "qv::app::TfGeoPaint",
+          "qv::app::TfPhotoAlbum", "qv::app::TfGeoWrite", "qv::app::TfC64Screen"})
+        QVERIFY2(seen.contains(QLatin1String(viewer)), viewer);
+    QCOMPARE(anonymous, QStringList());
 }
 
 QTEST_MAIN(MainFormTest)

@@ -1,13 +1,17 @@
 #include "bam/BamFileList.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "bam/BlockMap.h"
@@ -67,6 +71,16 @@ void BamFileList::fill(const BlockMap& map) {
     blocksFree_->setText(map.imagePath().empty()
                              ? QString()
                              : QString::number(map.blocksFree()) + QStringLiteral(" Blocks free"));
+}
+
+int BamFileList::widthForLines() const {
+    // A directory line at its longest: block count, quoted 16-character name, type.
+    const QFontMetrics m(list_->font());
+    int text = m.horizontalAdvance(QStringLiteral("9999 \"0000000000000000\" DEL<"));
+    for (int i = 0; i < list_->count(); ++i)
+        text = std::max(text, m.horizontalAdvance(list_->item(i)->text()));
+    const int scrollBar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+    return text + 2 * list_->frameWidth() + scrollBar + 4 + 12;
 }
 
 void BamFileList::setListFont(const QFont& font) {

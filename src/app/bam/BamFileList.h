@@ -24,6 +24,8 @@ class BamFileList : public QDockWidget {
     // The map's header, file lines and free blocks; an empty map empties the list.
     void fill(const BlockMap& map);
     void setListFont(const QFont& font);
+    // The width that shows a whole directory line in the list's font.
+    int widthForLines() const;
     // Selects exactly these rows (the owners of a block), keeping the first visible.
     void selectRows(const std::vector<int>& rows);
     std::vector<int> selectedRows() const;

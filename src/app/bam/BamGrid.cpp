@@ -75,6 +75,11 @@ QSize BamGrid::sizeHint() const {
     return {gridWidth(geometry_, columns()), gridHeight(geometry_, rows())};
 }
 
+QSize BamGrid::minimumSizeHint() const {
+    const GridGeometry smallest{kBamSmallestCell, kBamSmallestCell, geometry_.lineWidth};
+    return {gridWidth(smallest, columns()), gridHeight(smallest, rows())};
+}
+
 GridCell BamGrid::cellAt(QPoint p) const {
     return gridCellAt(geometry_, columns(), rows(), p.x(), p.y());
 }

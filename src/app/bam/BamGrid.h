@@ -31,6 +31,8 @@ class BamGrid : public QWidget {
     void setSelected(GridCell cell);
     void clearSelection() { setSelected({}); }
     QSize sizeHint() const override;
+    // The grid at the smallest cells; below that the window scrolls it.
+    QSize minimumSizeHint() const override;
     // Draws the whole grid (the window's paint, and the tests' pictures).
     void paintGrid(QPainter& painter) const;
     QFont gridFont() const;

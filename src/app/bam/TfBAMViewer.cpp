@@ -5,11 +5,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -50,8 +54,15 @@ TfBAMViewer::TfBAMViewer(Session& session, TfFileViewer& fileViewer, FileChooser
     auto* box = new QVBoxLayout(body);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    grid_ = new BamGrid(map(), body);
-    box->addWidget(grid_, 1);
+    // The grid fills its share of the window; only where the window cannot grow to hold
+    // every track at the smallest cells does it scroll.
+    gridArea_ = new QScrollArea(body);
+    gridArea_->setFrameShape(QFrame::NoFrame);
+    gridArea_->setWidgetResizable(true);
+    gridArea_->setFocusPolicy(Qt::NoFocus);
+    grid_ = new BamGrid(map(), gridArea_);
+    gridArea_->setWidget(grid_);
+    box->addWidget(gridArea_, 1);
     strip_ = new QWidget(body);
     buildLegend(strip_);
     box->addWidget(strip_);
@@ -140,15 +151,30 @@ void TfBAMViewer::buildLegend(QWidget* strip) {
     row->setContentsMargins(4, 2, 10, 2);
     row->setHorizontalSpacing(8);
     row->setVerticalSpacing(0);
+    // Each colour as a framed swatch beside its caption in the strip's own text colour,
+    // so that the light ones (yellow above all) stay readable on any strip background.
+    const int swatch = std::max(10, strip->fontMetrics().height() - 4);
     int n = 0;
     for (const Entry& e : entries) {
-        auto* label = new QLabel(QString::fromLatin1(e.caption), strip);
+        auto* item = new QWidget(strip);
+        auto* pair = new QHBoxLayout(item);
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(4);
+        QPixmap picture(swatch, swatch);
+        picture.fill(toQColor(e.colour));
+        QPainter frame(&picture);
+        frame.setPen(QColor(0x40, 0x40, 0x40));
+        frame.drawRect(0, 0, swatch - 1, swatch - 1);
+        frame.end();
+        auto* colour = new QLabel(item);
+        colour->setPixmap(picture);
+        auto* label = new QLabel(QString::fromLatin1(e.caption), item);
         label->setToolTip(QString::fromLatin1(e.hint));
         label->setAccessibleName(QString::fromLatin1(e.caption));
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, toQColor(e.colour));
-        label->setPalette(pal);
-        row->addWidget(label, n / 3, n % 3);
+        colour->setToolTip(label->toolTip());
+        pair->addWidget(colour);
+        pair->addWidget(label, 1);
+        row->addWidget(item, n / 3, n % 3);
         ++n;
     }
     row->setColumnStretch(3, 1);
@@ -170,6 +196,8 @@ void TfBAMViewer::prepare(const IniFile& ini) {
         fileList_->setWindowTitle(QString());
     grid_->setSelectedColour(toQColor(static_cast<int>(swapRedBlue(s.selectedColor))));
     applyFonts();
+    // Never so narrow that the list cuts its lines (the file type last).
+    fileListWidth_ = std::max(fileListWidth_, fileList_->widthForLines());
     fitWindow();
 }
 
@@ -239,8 +267,16 @@ void TfBAMViewer::showMap() {
 
 void TfBAMViewer::fitWindow() {
     shownColumns_ = grid_->columns();
+    if (isMaximized() || isFullScreen()) {
+        // The window keeps its size; the cells take what it gives the new grid.
+        fitCellsToGridArea();
+        return;
+    }
     const GridGeometry& g = grid_->cellGeometry();
-    const QSize room = screen() ? screen()->availableGeometry().size() : QSize(4000, 4000);
+    // The room on the screen for the client area: the window frame stays visible too.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    const QSize room = (screen() ? screen()->availableGeometry().size() : QSize(4000, 4000)) -
+                       frame.expandedTo(QSize(0, 0));
     BamLayout l;
     l.rowHeight = g.rowHeight;
     l.columnWidth = g.columnWidth;
@@ -254,10 +290,33 @@ void TfBAMViewer::fitWindow() {
     fitting_ = true;
     if (docked)
         resizeDocks({fileList_}, {fileListWidth_}, Qt::Horizontal);
-    const int width =
-        std::max(bamClientWidth(l, grid_->columns()), strip_->sizeHint().width() + l.fileListWidth);
-    resize(width, bamClientHeight(l, grid_->rows()));
+    const BamFit fit = fitBamLayout(l, grid_->columns(), grid_->rows());
+    grid_->setCellSize(fit.columnWidth, fit.rowHeight);
+    const int width = std::max(fit.clientWidth, strip_->sizeHint().width() + l.fileListWidth);
+    resize(std::min(width, std::max(1, room.width())), fit.clientHeight);
     fitting_ = false;
+    if (isVisible() && screen()) {
+        // A window that grew past the screen's right or bottom edge moves back onto it.
+        const QRect screenRoom = screen()->availableGeometry();
+        const QRect outer = frameGeometry();
+        const int x = std::max(screenRoom.left(),
+                               std::min(outer.left(), screenRoom.right() + 1 - outer.width()));
+        const int y = std::max(screenRoom.top(),
+                               std::min(outer.top(), screenRoom.bottom() + 1 - outer.height()));
+        if (x != outer.left() || y != outer.top())
+            move(x, y);
+    }
+}
+
+void TfBAMViewer::fitCellsToGridArea() {
+    BamLayout l;
+    l.lineWidth = grid_->cellGeometry().lineWidth;
+    const QSize area = gridArea_->maximumViewportSize();
+    const int rowHeight = bamRowHeightFor(l, grid_->rows(), area.height());
+    const int columnWidth = bamColumnWidthFor(l, grid_->columns(), area.width());
+    if (rowHeight > 0 && columnWidth > 0)
+        grid_->setCellSize(std::max(kBamSmallestCell, columnWidth),
+                           std::max(kBamSmallestCell, rowHeight));
 }
 
 void TfBAMViewer::fileListFloated(bool floating) {
@@ -281,12 +340,7 @@ void TfBAMViewer::resizeEvent(QResizeEvent* event) {
     if (fitting_)
         return;
     // The cells take what the grid's share of the window gives them.
-    BamLayout l;
-    l.lineWidth = grid_->cellGeometry().lineWidth;
-    const int rowHeight = bamRowHeightFor(l, grid_->rows(), grid_->height());
-    const int columnWidth = bamColumnWidthFor(l, grid_->columns(), grid_->width());
-    if (rowHeight > 0 && columnWidth > 0)
-        grid_->setCellSize(columnWidth, rowHeight);
+    fitCellsToGridArea();
 }
 
 void TfBAMViewer::setOwnerDisplay(bool on) {

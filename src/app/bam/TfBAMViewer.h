@@ -12,6 +12,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace qv {
 class IniFile;
@@ -96,6 +97,8 @@ class TfBAMViewer : public QMainWindow, public BlockMapFiles {
     void buildLegend(QWidget* strip);
     void showMap();
     void fitWindow();
+    // Cells from the room the grid has in the window, at least the smallest cells.
+    void fitCellsToGridArea();
     void fileListFloated(bool floating);
     void gridCellSelected(int column, int row);
     void gridRightClicked(int column, int row, QPoint globalPos);
@@ -110,6 +113,7 @@ class TfBAMViewer : public QMainWindow, public BlockMapFiles {
     FileChooser& chooser_;
     std::function<std::string()> currentImage_;
     std::function<bool()> upperLower_;
+    QScrollArea* gridArea_ = nullptr;
     BamGrid* grid_ = nullptr;
     QWidget* strip_ = nullptr;
     BamFileList* fileList_ = nullptr;

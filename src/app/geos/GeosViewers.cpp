@@ -18,6 +18,7 @@
 #include "geos/TfShowFont.h"
 #include "geos/ViewerPicture.h"
 #include "platform/QtText.h"
+#include "platform/WindowRoles.h"
 #include "session/Session.h"
 
 namespace qv::app {
@@ -43,6 +44,7 @@ GeosViewers::GeosViewers(Session& session, FileChooser& chooser, QWidget* parent
     : QObject(parent),
       session_(session),
       context_{session.dialogs(), session.listerOptions(), kDefaultC64Palette} {
+    installWindowRoles();
     geoPaint_ = new TfGeoPaint(context_, chooser, parent);
     font_ = new TfShowFont(context_, chooser, parent);
     album_ = new TfPhotoAlbum(context_, albumDecoder_, chooser, parent);

@@ -1,5 +1,7 @@
 #include "geos/TfDetailFilter.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -44,6 +46,10 @@ TfDetailFilter::TfDetailFilter(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // Wide enough that a window manager shows the whole caption beside its title-bar
+    // buttons instead of shortening it.
+    const int caption = fontMetrics().horizontalAdvance(windowTitle());
+    setMinimumWidth(std::max(layout->sizeHint().width(), caption * 5 / 4 + 160));
 }
 
 bool TfDetailFilter::choose(ColumnFilter& filter) {

@@ -13,6 +13,7 @@
 #include "platform/Commands.h"
 #include "platform/QtDialogHost.h"
 #include "platform/QtText.h"
+#include "platform/ZoomKeys.h"
 
 namespace qv::app {
 
@@ -163,26 +164,14 @@ void TfPhotoAlbum::saveAs() {
 }
 
 void TfPhotoAlbum::keyPressEvent(QKeyEvent* event) {
-    const bool pad = event->modifiers().testFlag(Qt::KeypadModifier);
+    if (zoomByKey(event, *this))
+        return;
     switch (event->key()) {
         case Qt::Key_PageUp:
             previousScrap();
             return;
         case Qt::Key_PageDown:
             nextScrap();
-            return;
-        case Qt::Key_Asterisk:
-            zoom100();
-            return;
-        case Qt::Key_Plus:
-            // "+" off the numeric pad is Shift with "=": 100%.
-            pad ? zoomIn() : zoom100();
-            return;
-        case Qt::Key_Equal:
-            zoomIn();
-            return;
-        case Qt::Key_Minus:
-            zoomOut();
             return;
         default:
             QWidget::keyPressEvent(event);

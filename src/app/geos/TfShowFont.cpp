@@ -15,29 +15,10 @@
 #include "platform/Commands.h"
 #include "platform/QtDialogHost.h"
 #include "platform/QtText.h"
+#include "platform/ZoomKeys.h"
 #include "screen/C64Screen.h"
 
 namespace qv::app {
-
-namespace {
-
-// The zoom command of a key, by the character it types as on the C64 screen: "*"
-// shows 100%, "+" zooms in, "-" zooms out, from the numeric pad or the main keyboard;
-// "=" zooms in too, being the "+" key without Shift on US keyboards.
-ZoomKey viewerZoomKey(const QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Asterisk:
-            return zoomKey('*');
-        case Qt::Key_Plus:
-        case Qt::Key_Equal:
-            return zoomKey('+');
-        case Qt::Key_Minus:
-            return zoomKey('-');
-        default:
-            return ZoomKey::None;
-    }
-}
-}  // namespace
 
 TfShowFont::TfShowFont(GeosReaderContext& context, FileChooser& chooser, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context), chooser_(chooser) {
@@ -179,19 +160,8 @@ void TfShowFont::saveAs() {
 }
 
 void TfShowFont::keyPressEvent(QKeyEvent* event) {
-    switch (viewerZoomKey(event)) {
-        case ZoomKey::Reset:
-            zoom100();
-            return;
-        case ZoomKey::In:
-            zoomIn();
-            return;
-        case ZoomKey::Out:
-            zoomOut();
-            return;
-        case ZoomKey::None:
-            break;
-    }
+    if (zoomByKey(event, *this))
+        return;
     QWidget::keyPressEvent(event);
 }
 

@@ -51,6 +51,7 @@
 #include "platform/RichTextView.h"
 #include "platform/TfExtendedOpen.h"
 #include "platform/TfSelectFolder.h"
+#include "platform/WindowRoles.h"
 #include "screen/ScreenSettings.h"
 #include "screen/TfC64Screen.h"
 #include "settings/Platform.h"
@@ -80,6 +81,7 @@ std::string defaultSettingsFile(Dialogs& dialogs, std::vector<std::string>& mess
 
 TfMainForm::TfMainForm(const MainFormSetup& setup, QWidget* parent)
     : QMainWindow(parent), commandLine_(setup.images), runEventInterval_(setup.runEventInterval) {
+    installWindowRoles();
     setWindowTitle(QStringLiteral("Quorvane"));
     setObjectName(QStringLiteral("TfMainForm"));
     if (setup.dialogHost) {

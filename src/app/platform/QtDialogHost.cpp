@@ -57,11 +57,28 @@ QtDialogHost::~QtDialogHost() {
         delete dialog.data();
 }
 
+QWidget* QtDialogHost::owner() const {
+    // A window just closed may still count as active for a moment: only one on the
+    // screen asks.
+    for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        if (w && w->isVisible())
+            return w;
+    }
+    return parent_;
+}
+
 QuestionReply QtDialogHost::showQuestion(const QuestionRequest& request) {
     const auto index = static_cast<std::size_t>(request.form->mode);
+    QWidget* asker = owner();
+    if (questions_[index] && (asker == questions_[index] || questions_[index]->isAncestorOf(asker)))
+        asker = parent_;  // never inside itself
     if (!questions_[index])
-        questions_[index] = new TfFileDialog(request.form->mode, parent_);
+        questions_[index] = new TfFileDialog(request.form->mode, asker);
     TfFileDialog& dialog = *questions_[index];
+    // The window is kept for the program run and goes with whichever window asks; the
+    // one it belongs to then deletes it (and a later question makes it anew).
+    if (dialog.parentWidget() != asker)
+        dialog.setParent(asker, dialog.windowFlags());
     dialog.prepare(request);
     QApplication::restoreOverrideCursor();
     dialog.exec();
@@ -69,23 +86,26 @@ QuestionReply QtDialogHost::showQuestion(const QuestionRequest& request) {
 }
 
 int QtDialogHost::showError(const ErrorLayout& layout) {
-    TfErrorDialog dialog(layout, errorFont_, parent_);
+    TfErrorDialog dialog(layout, errorFont_, owner());
     dialog.exec();
     return dialog.result();
 }
 
 void QtDialogHost::showMessage(const std::string& text) {
-    QMessageBox::information(parent_, QStringLiteral("Quorvane"), qs(text));
+    QMessageBox::information(owner(), QStringLiteral("Quorvane"), qs(text));
 }
 
 bool QtDialogHost::askOkCancel(const std::string& caption, const std::string& text) {
-    return QMessageBox::information(parent_, qs(caption), qs(text),
-                                    QMessageBox::Ok | QMessageBox::Cancel,
-                                    QMessageBox::Ok) == QMessageBox::Ok;
+    // A box captioned "Question" asks one ("Really remove Error Info?"); the others
+    // inform before going on.
+    QMessageBox box(caption == "Question" ? QMessageBox::Question : QMessageBox::Information,
+                    qs(caption), qs(text), QMessageBox::Ok | QMessageBox::Cancel, owner());
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
 }
 
 MessageAnswer QtDialogHost::askYesNoCancel(const std::string& caption, const std::string& text) {
-    const auto b = QMessageBox::warning(parent_, qs(caption), qs(text),
+    const auto b = QMessageBox::warning(owner(), qs(caption), qs(text),
                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                         QMessageBox::Cancel);
     return b == QMessageBox::Yes  ? MessageAnswer::Yes
@@ -95,13 +115,13 @@ MessageAnswer QtDialogHost::askYesNoCancel(const std::string& caption, const std
 
 bool QtDialogHost::askYesNo(const std::string& caption, const std::string& text, MessageIcon icon) {
     QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Question,
-                    qs(caption), qs(text), QMessageBox::Yes | QMessageBox::No, parent_);
+                    qs(caption), qs(text), QMessageBox::Yes | QMessageBox::No, owner());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<std::string> QtDialogHost::askSaveFile(const SaveFileRequest& request) {
-    QFileDialog dialog(parent_, qs(request.caption), qs(request.folder), qtFilter(request.filter));
+    QFileDialog dialog(owner(), qs(request.caption), qs(request.folder), qtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(qs(request.defaultExtension));
     dialog.selectFile(qs(request.proposedName));
@@ -113,7 +133,7 @@ std::optional<std::string> QtDialogHost::askSaveFile(const SaveFileRequest& requ
 std::optional<std::string> QtDialogHost::askText(const std::string& caption,
                                                  const std::string& prompt,
                                                  const std::string& preset) {
-    QInputDialog box(parent_);
+    QInputDialog box(owner());
     box.setWindowTitle(qs(caption));
     box.setLabelText(qs(prompt));
     box.setTextValue(qs(preset));

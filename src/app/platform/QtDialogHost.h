@@ -51,6 +51,11 @@ class QtDialogHost : public DialogHost {
                                        const std::string& preset) override;
 
   private:
+    // The window a question or report belongs to: the one the user works in (a modal
+    // dialog of this program first, then its active window), else the parent. Shown
+    // over that window alone, it leaves the stacking of the others as it is.
+    QWidget* owner() const;
+
     QWidget* parent_;
     QFont errorFont_;
     std::array<QPointer<TfFileDialog>, 8> questions_;

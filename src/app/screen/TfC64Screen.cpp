@@ -18,6 +18,7 @@
 #include "host/Dialogs.h"
 #include "platform/QtDialogHost.h"
 #include "platform/QtText.h"
+#include "platform/ZoomKeys.h"
 #include "screen/ScreenSettings.h"
 
 namespace qv::app {
@@ -247,22 +248,7 @@ void TfC64Screen::closeEvent(QCloseEvent* event) {
 }
 
 void TfC64Screen::keyPressEvent(QKeyEvent* event) {
-    // The toolkit reports the character the key typed, after Shift and the layout.
-    char key = 0;
-    switch (event->key()) {
-        case Qt::Key_Asterisk:
-            key = '*';
-            break;
-        case Qt::Key_Plus:
-            key = '+';
-            break;
-        case Qt::Key_Minus:
-            key = '-';
-            break;
-        default:
-            break;
-    }
-    const ZoomKey what = zoomKey(key);
+    const ZoomKey what = zoomKeyOf(event);
     if (what == ZoomKey::None) {
         QWidget::keyPressEvent(event);
         return;

@@ -41,6 +41,8 @@ constexpr const char* kSaveFilter =
     "ASCII (DOS) Textfile (*.TXT)|*.TXT|ANSI (Windows) Textfile (*.TXT)|*.TXT|Richtext "
     "(*.RTF)|*.RTF|Program (*.PRG)|*.PRG|Program without Startaddress (*.PRG)|*.PRG";
 constexpr int kTellFile = errorflag::TellImage;  // OK only, the file name alone
+// The viewer's own reports ("TOK64") are captioned "TOK64: Error...".
+constexpr int kTellTok64 = kTellFile | errorflag::NoFileCaption;
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -464,27 +466,28 @@ bool TfFileViewer::saveProgramAs(const std::string& target, bool withStartAddres
     if (fromImportedProgram(state_)) {
         if (!fileExists(importPath_)) {
             showFailure();
-            session_.dialogs().showError("TOK64", importPath_, "", "File not found...", kTellFile);
+            session_.dialogs().showError("TOK64", importPath_, "", "File not found...", kTellTok64);
             return false;
         }
         const std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(importPath_);
         const std::size_t skip = withStartAddress ? 0 : 2;
         if (!bytes || bytes->size() < skip) {
             session_.dialogs().showError("TOK64", importPath_, target,
-                                         "Error while copying from File...", errorflag::OkOnly);
+                                         "Error while copying from File...",
+                                         errorflag::OkOnly | errorflag::NoFileCaption);
             return false;
         }
         const std::string_view rest(reinterpret_cast<const char*>(bytes->data()) + skip,
                                     bytes->size() - skip);
         if (!writeFileAtomically(target, rest)) {
             session_.dialogs().showError("TOK64", target, "", "Error while creating Save File...",
-                                         kTellFile);
+                                         kTellTok64);
             return false;
         }
         return true;
     }
     session_.dialogs().showError("TOK64", importPath_, "", "Cannot save File to C64 Program...",
-                                 kTellFile);
+                                 kTellTok64);
     return false;
 }
 
@@ -507,7 +510,7 @@ void TfFileViewer::saveAs() {
         source.windowDocument = view_->toDocument();
     const RtfRepair repair = rtfRepairFor(session_.fonts()[FontSlot::FileViewer], workArounds_,
                                           source.windowDocument.font.name);
-    saveListingAs(target, format, source, repair, session_.dialogs(), "TOK64", kTellFile);
+    saveListingAs(target, format, source, repair, session_.dialogs(), "TOK64", kTellTok64);
 }
 
 void TfFileViewer::toggleC64Screen(bool on) {

@@ -213,6 +213,40 @@ int bamColumnWidthFor(const BamLayout& l, int columns, int clientWidth) {
     return std::max(0, (available - (columns + 1) * l.lineWidth) / columns);
 }
 
+BamFit fitBamLayout(const BamLayout& l, int columns, int rows) {
+    BamLayout fit = l;
+    if (l.screenWidth > 0 && columns > 0) {
+        BamLayout open = l;
+        open.screenWidth = 0;
+        if (bamClientWidth(open, columns) > l.screenWidth) {
+            const int extra = bamClientWidth(open, columns) -
+                              gridWidth({l.columnWidth, l.rowHeight, l.lineWidth}, columns);
+            fit.columnWidth =
+                std::max(kBamSmallestCell,
+                         std::min(l.columnWidth,
+                                  (l.screenWidth - extra - (columns + 1) * l.lineWidth) / columns));
+        }
+    }
+    if (l.screenHeight > 0 && rows > 0) {
+        BamLayout open = l;
+        open.screenHeight = 0;
+        if (bamClientHeight(open, rows) > l.screenHeight) {
+            const int extra = l.stripHeight + 2 + (rows + 1) * l.lineWidth;
+            fit.rowHeight =
+                std::max(kBamSmallestCell, std::min(l.rowHeight, (l.screenHeight - extra) / rows));
+        }
+    }
+    BamFit r;
+    r.columnWidth = fit.columnWidth;
+    r.rowHeight = fit.rowHeight;
+    r.clientWidth = bamClientWidth(fit, columns);
+    r.clientHeight = bamClientHeight(fit, rows);
+    fit.screenWidth = fit.screenHeight = 0;
+    r.scrolls =
+        bamClientWidth(fit, columns) > r.clientWidth || bamClientHeight(fit, rows) > r.clientHeight;
+    return r;
+}
+
 UndockedPlacement undockedPlacement(int screenX, int screenWidth, int viewerX, int viewerWidth,
                                     int listWidth) {
     UndockedPlacement p;

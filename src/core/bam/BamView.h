@@ -90,6 +90,24 @@ int bamClientWidth(const BamLayout& layout, int columns);
 int bamRowHeightFor(const BamLayout& layout, int rows, int clientHeight);
 int bamColumnWidthFor(const BamLayout& layout, int columns, int clientWidth);
 
+// The smallest cell the window shrinks to when fitting the grid on the screen; a grid
+// that does not fit even so scrolls within the window.
+inline constexpr int kBamSmallestCell = 12;
+
+// The cell size and client size that show every track and sector within the screen: the
+// layout's cells when the whole grid fits, else cells narrowed (or lowered) just enough
+// for it to fit, but never below kBamSmallestCell. scrolls says the grid still does not
+// fit at that size and needs a scroll bar. The grid's shape (columns, rows) comes from
+// the image's geometry, so any track count fits the same way.
+struct BamFit {
+    int columnWidth = 0;
+    int rowHeight = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool scrolls = false;
+};
+BamFit fitBamLayout(const BamLayout& layout, int columns, int rows);
+
 // The viewer beside its undocked file list, in screen pixels (outer widths, frames
 // included). The viewer keeps its place and the list stands against its right edge.
 // When the two do not fit side by side the viewer first shrinks to the screen width

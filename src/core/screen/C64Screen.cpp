@@ -46,6 +46,7 @@ ZoomKey zoomKey(char key) {
         case '*':
             return ZoomKey::Reset;
         case '+':
+        case '=':
             return ZoomKey::In;
         case '-':
             return ZoomKey::Out;

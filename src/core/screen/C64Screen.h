@@ -41,11 +41,12 @@ struct ScreenSaveChoice {
 };
 ScreenSaveChoice screenSaveChoice(int filterIndex);
 
-// The zoom keys of the screen window, by the character a key types: "*" shows 100%,
-// "+" zooms in and "-" zooms out, from the numeric pad or the main keyboard, with
-// whatever Shift the keyboard layout needs for the character. So the key a user
-// presses does what its printed symbol says on any layout; on a German keyboard
-// Shift with the "+" key types "*" and shows 100%.
+// The zoom keys of every zoomable window, by the character a key types: "*" shows
+// 100%, "+" and "=" zoom in and "-" zooms out, from the numeric pad or the main
+// keyboard, with whatever Shift the keyboard layout needs for the character. So the
+// key a user presses does what its printed symbol says on any layout; on a German
+// keyboard Shift with the "+" key types "*" and shows 100%, and on a US keyboard the
+// "+" key zooms in with or without Shift.
 enum class ZoomKey { None, Reset, In, Out };
 ZoomKey zoomKey(char key);
 

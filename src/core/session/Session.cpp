@@ -51,8 +51,10 @@ std::string Session::runSaveFolder(const std::string& firstImage) const {
 }
 
 int Session::loadFullTokenTable(const std::string& programFolder) {
+    // The options dialog keeps viewerOptions_ current, so a mode chosen there (or a
+    // table changed in the editor) takes effect with the next listing.
     if (tokens_.fullyLoaded())
-        return tokens_.loadFullTokenTable({});
+        return tokens_.selectMode(viewerOptions_.mode);
     const IniFile ini = settings_.readOrEmpty();
     viewerOptions_.load(ini);
     TokenTable::LoadSettings load;

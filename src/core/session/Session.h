@@ -59,7 +59,7 @@ class Session : private CatalogueObserver {
     // The token table in full (a custom table when chosen, the colours, the index),
     // with the viewer options, once, before a viewer or the editor first uses it.
     // A custom table file that is missing is switched off in the settings at once.
-    // Returns the mode the viewer selects.
+    // Returns the mode the viewer selects: the one the viewer options hold now.
     int loadFullTokenTable(const std::string& programFolder);
 
   private:

@@ -105,8 +105,10 @@ struct FileListSettings {
 struct BamViewerSettings {
     int fileListWidth = 213;
     int fileListOwnCaption = 1;  // never written
-    int defaultRowHeight = 19;
-    int defaultColWidth = 19;
+    // Cells that hold the grid's and the overlay's digits readably (both fonts follow
+    // the row height); a screen too small for them narrows them when the window opens.
+    int defaultRowHeight = 32;
+    int defaultColWidth = 32;
     Colour selectedColor = 15790320;  // toolkit order (blue first); never written
 
     static BamViewerSettings load(const IniFile& ini);

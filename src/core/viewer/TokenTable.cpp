@@ -259,11 +259,14 @@ int TokenTable::rebuildTokenIndex(int rememberedMode, bool translateSpecialchars
             "TokenTable: No BASIC V2 Keyword Table found (Type 2)...\nBASIC V2 Keywords can't be "
             "displayed!");
     }
+    return selectMode(rememberedMode);
+}
+
+int TokenTable::selectMode(int rememberedMode) const {
     if (modeList_.empty())
         return -1;
-    if (rememberedMode >= 0 && rememberedMode < static_cast<int>(modeList_.size())) {
+    if (rememberedMode >= 0 && rememberedMode < static_cast<int>(modeList_.size()))
         return rememberedMode;
-    }
     return 0;
 }
 
@@ -461,7 +464,7 @@ TokenTableSettings TokenTable::sizeSettings() const {
 
 int TokenTable::loadFullTokenTable(const LoadSettings& settings) {
     if (fullyLoaded_)
-        return loadedMode_;
+        return selectMode(settings.rememberedMode);
     try {
         const TokenTableSettings& stored = settings.stored;
         editorWidth_ = stored.tableWidth;
@@ -490,9 +493,9 @@ int TokenTable::loadFullTokenTable(const LoadSettings& settings) {
         tokenColours = defaultTokenColours();
         fillDefaultTable(true);
     }
-    loadedMode_ = rebuildTokenIndex(settings.rememberedMode, settings.translateSpecialchars);
+    const int mode = rebuildTokenIndex(settings.rememberedMode, settings.translateSpecialchars);
     fullyLoaded_ = true;
-    return loadedMode_;
+    return mode;
 }
 
 }  // namespace qv

@@ -112,6 +112,9 @@ class TokenTable {
     // The last row of a code column that holds a code (below 8 for an empty column).
     int tokenStop(int col) const;
     const std::vector<std::string>& modeList() const { return modeList_; }
+    // The mode the viewer selects for a remembered index: that index when it lies
+    // inside modeList, else the first entry (-1 for an empty modeList).
+    int selectMode(int rememberedMode) const;
     // The code column of each modeList entry.
     const std::vector<int>& modeColumns() const { return modeColumns_; }
 
@@ -149,8 +152,8 @@ class TokenTable {
         // is stored at once; may be empty (nothing is stored).
         std::function<void()> customTableMissing;
     };
-    // Custom table or default table, colours, index. Runs once; later calls do nothing
-    // and return the mode selected by the first call.
+    // Custom table or default table, colours, index. Runs once; later calls leave the
+    // table as it is. Returns the mode selected for settings.rememberedMode.
     int loadFullTokenTable(const LoadSettings& settings);
     bool fullyLoaded() const { return fullyLoaded_; }
 
@@ -190,7 +193,6 @@ class TokenTable {
 
     std::uint64_t revision_ = 0;
     bool fullyLoaded_ = false;
-    int loadedMode_ = 0;
     bool useCustomTable_ = false;
     std::string customTableFileName_;
     int editorWidth_ = 920;

@@ -128,6 +128,47 @@ TEST(BamView, FontSizesAndLayout) {
     EXPECT_EQ(bamColumnWidthFor(l, 36, 213 + 36 * 25 + 37 + 10), 25);
 }
 
+TEST(BamView, TheGridFitsTheScreenOrScrolls) {
+    // 32-pixel cells, the file list docked, a 60-pixel legend strip.
+    struct Case {
+        int columns, screenWidth, screenHeight;
+        int columnWidth, rowHeight;  // expected cells
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {36, 1920, 1040, 32, 32, false},  // 35 tracks on a full-HD screen: as set
+        {41, 1920, 1040, 32, 32, false},  // 40 tracks too
+        {41, 1024, 740, 18, 29, false},   // 40 tracks on a small screen: narrowed to fit
+        {36, 1024, 740, 21, 29, false},
+        {41, 500, 300, kBamSmallestCell, kBamSmallestCell, true},  // too small: scrolls
+    };
+    for (const Case& c : cases) {
+        BamLayout l;
+        l.rowHeight = l.columnWidth = 32;
+        l.stripHeight = 60;
+        l.fileListWidth = 213;
+        l.fileListBorder = 4;
+        l.screenWidth = c.screenWidth;
+        l.screenHeight = c.screenHeight;
+        const BamFit fit = fitBamLayout(l, c.columns, 22);
+        SCOPED_TRACE(std::to_string(c.columns) + " columns on " + std::to_string(c.screenWidth));
+        EXPECT_EQ(fit.columnWidth, c.columnWidth);
+        EXPECT_EQ(fit.rowHeight, c.rowHeight);
+        EXPECT_EQ(fit.scrolls, c.scrolls);
+        EXPECT_LE(fit.clientWidth, c.screenWidth);
+        EXPECT_LE(fit.clientHeight, c.screenHeight);
+        if (!c.scrolls) {
+            // Every column and row lies inside the client.
+            BamLayout at = l;
+            at.columnWidth = fit.columnWidth;
+            at.rowHeight = fit.rowHeight;
+            at.screenWidth = at.screenHeight = 0;
+            EXPECT_EQ(bamClientWidth(at, c.columns), fit.clientWidth);
+            EXPECT_EQ(bamClientHeight(at, 22), fit.clientHeight);
+        }
+    }
+}
+
 TEST(BamView, UndockedFileListStandsBesideTheViewer) {
     struct Case {
         const char* what;

@@ -636,14 +636,14 @@ TEST_F(ScreenFixture, AUsersRomDumpReplacesTheGlyphsOnlyWhenItFits) {
 
 TEST(C64ScreenWindowRules, ZoomKeysFollowTheTypedCharacter) {
     // The character the key typed decides, from the numeric pad or the main keyboard:
-    // Shift with "=" on a US keyboard types "+" and zooms in, Shift with "+" on a
-    // German one types "*" and shows 100%.
+    // "+" and "=" (the same key on a US keyboard) zoom in, Shift with "+" on a German
+    // keyboard types "*" and shows 100%.
     const struct {
         char key;
         ZoomKey expected;
     } cases[] = {
         {'*', ZoomKey::Reset}, {'+', ZoomKey::In},   {'-', ZoomKey::Out},
-        {'=', ZoomKey::None},  {'x', ZoomKey::None}, {0, ZoomKey::None},
+        {'=', ZoomKey::In},    {'x', ZoomKey::None}, {0, ZoomKey::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(zoomKey(c.key), c.expected) << int(c.key);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "support/ScriptedDialogHost.h"
 #include "support/TestFiles.h"
@@ -89,9 +90,14 @@ TEST(SessionTokenTable, AMissingCustomTableIsSwitchedOffInTheFile) {
         EXPECT_EQ(s.viewerOptions().mode, 1);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(s.settings().readOrEmpty().value("TOK64", "Use Custom Table"), "0");
-        // Once loaded, the table stays as it is.
+        // Once loaded, the table stays as it is, and the mode follows the viewer
+        // options as they are now: a mode chosen in the options counts at once.
         EXPECT_EQ(s.loadFullTokenTable(tmp.path()), 1);
         EXPECT_EQ(host.messages.size(), 1u);
+        for (const auto& [chosen, selected] : {std::pair{5, 5}, {0, 0}, {40, 0}}) {
+            s.viewerOptions().mode = chosen;
+            EXPECT_EQ(s.loadFullTokenTable(tmp.path()), selected) << chosen;
+        }
     }
     {
         // Switched off, but the settings file cannot be written: that is said too.

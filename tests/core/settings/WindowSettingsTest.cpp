@@ -46,8 +46,8 @@ TEST(WindowSettings, WritersWriteExactlyTheirKeysWithDefaults) {
               (std::set<std::string>{"FileList|Width=376"}));
     EXPECT_EQ(
         writtenByDefault<BamViewerSettings>([](const auto& r, IniFile& i) { r.save(i); }),
-        (std::set<std::string>{"BAM Defaults|FileListWidth=213", "BAM Defaults|DefaultRowHeight=19",
-                               "BAM Defaults|DefaultColWidth=19"}));
+        (std::set<std::string>{"BAM Defaults|FileListWidth=213", "BAM Defaults|DefaultRowHeight=32",
+                               "BAM Defaults|DefaultColWidth=32"}));
     EXPECT_EQ(
         writtenByDefault<FileViewerWindowSettings>([](const auto& r, IniFile& i) { r.save(i); }),
         (std::set<std::string>{"TOK64|Width=348", "TOK64|Height=297", "TOK64|StayOnTop=0",

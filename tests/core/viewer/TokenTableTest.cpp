@@ -407,8 +407,8 @@ TEST(TokenTableStartUp, FullLoadWithSettings) {
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(t.customTableFileName(), (dir / "TokenTable.CSV").string());
         EXPECT_EQ(t.keywordForV2Byte(0x99), "PRINTIT");
-        // A second call does nothing.
-        EXPECT_EQ(t.loadFullTokenTable({}), 3);
+        // A second call keeps the table but selects the mode asked for now.
+        EXPECT_EQ(t.loadFullTokenTable({TokenTableSettings::load(ini), dir.string(), 5, true}), 5);
         EXPECT_EQ(t.keywordForV2Byte(0x99), "PRINTIT");
     }
     fs::remove_all(dir);
