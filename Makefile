@@ -106,11 +106,10 @@ run: build-run
 	    $(BUILD)/src/cli/quorvane-cli list --batch $(BUILD)/samples; \
 	fi
 
-# A screenshot of the application listing the sample disks, under Xvfb (all but the
-# crosslinked one, whose question would stand in front of the listing).
+# A screenshot of the application listing the sample disks, under Xvfb.
 screenshot: build-run
 	$(call install-missing,xvfb xauth imagemagick)
-	tools/screenshot.sh $(BUILD) docs/screenshot.png $(filter-out %crosslinked.d64,$(wildcard $(BUILD)/samples/*.d64))
+	tools/screenshot.sh $(BUILD) docs/screenshot.png $(wildcard $(BUILD)/samples/*.d64)
 
 # The benchmarks: each prints its figures next to a baseline measured in the same run.
 # Every one runs; those that missed a target are named at the end (and fail the target).

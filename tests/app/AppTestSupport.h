@@ -280,6 +280,9 @@ struct MainFormWindow {
     ScriptedDialogHost host;
     ScriptedChooser chooser;
     std::unique_ptr<app::TfMainForm> form;
+    // How often a run handles pending input, in milliseconds (0: for every image, so
+    // that every image's path shows as it is listed).
+    int runEventInterval = 0;
 
     // Creates and shows the window, which lists images once told to. With REAL_DIALOGS
     // its questions and messages are the program's own windows instead of the double.
@@ -290,7 +293,7 @@ struct MainFormWindow {
         if (!realDialogs)
             s.dialogHost = &host;
         s.fileChooser = &chooser;
-        s.runEventInterval = 0;  // every image's path shows as it is listed
+        s.runEventInterval = runEventInterval;
         form = std::make_unique<app::TfMainForm>(s);
         form->show();
     }

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 #include <filesystem>
 #include <functional>
@@ -295,11 +296,15 @@ void CollectionWindowTest::theMainWindowListsTheImageItIsAskedFor() {
     action->trigger();
     TfCollection* win = m.form->collectionWindow();
     QVERIFY(win && win->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(win));
     emit win->openImageRequested(QString::fromStdString(image));
     QCOMPARE(m.form->listing().currentImage(), image);
     QVERIFY(m.form->listingView()->plainText().contains("PICKED DISK"));
-    // The window stays as it was for the next row.
+    // The main window with the new listing comes to the front; the collection window,
+    // not held above it, stays open behind it for the next row.
+    QVERIFY(QTest::qWaitForWindowActive(m.form.get()));
     QVERIFY(win->isVisible());
+    QVERIFY(!win->windowHandle()->transientParent());
     action->trigger();
     QCOMPARE(m.form->collectionWindow(), win);
 }

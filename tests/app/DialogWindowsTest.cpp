@@ -1,6 +1,7 @@
 // The question and error dialogs as windows: what they show for a request or a
 // flag word, and what a click or Escape returns.
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -45,6 +46,7 @@ class DialogWindowsTest : public QObject {
     void questionEscapeGivesTwo();
     void errorDialogFollowsFlagWord();
     void filterListForTheToolkit();
+    void inputBoxShowsItsWholePreset();
     void everyDialogControlHasANameAndAMnemonicOfItsOwn();
     void aDialogBelongsToTheWindowThatAsked();
 };
@@ -154,6 +156,25 @@ void DialogWindowsTest::everyDialogControlHasANameAndAMnemonicOfItsOwn() {
     e.show();
     QCOMPARE(test::unnamedControls(&e), QStringList());
     QCOMPARE(test::mnemonicClashes(&e), QStringList());
+}
+
+// "Other Name" presets its box with a whole path: the field shows all of it.
+void DialogWindowsTest::inputBoxShowsItsWholePreset() {
+    QtDialogHost host;
+    const std::string preset = "/home/someone/c64/collections/games/disk images/listing.txt";
+    int fieldWidth = 0, textWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto* field = box->findChild<QLineEdit*>();
+        fieldWidth = field->width();
+        textWidth = field->fontMetrics().horizontalAdvance(field->text());
+        box->reject();
+    });
+    QVERIFY(!host.askText("File Name Exists", "Insert New File Name", preset));
+    QVERIFY(textWidth > 0);
+    QVERIFY2(fieldWidth > textWidth,
+             qPrintable(QStringLiteral("%1 <= %2").arg(fieldWidth).arg(textWidth)));
 }
 
 // The main window and a window the user works in (the file viewer, say): every question

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 
 #include "AppTestSupport.h"
 #include "host/Dialogs.h"
+#include "platform/DisplayFont.h"
 #include "platform/TfSelectFolder.h"
 #include "session/Session.h"
 #include "settings/IniFile.h"
@@ -71,6 +73,7 @@ class ListerOptionsTest : public QObject {
     void customHeaderResult();
     void selectPathThroughTheFolderWindow();
     void installedCharacterRomIsOffered();
+    void fontPageShowsTheFontsInUseAndOkChangesNothing();
 };
 
 void ListerOptionsTest::enablingRules() {
@@ -267,6 +270,41 @@ void ListerOptionsTest::installedCharacterRomIsOffered() {
     QVERIFY(rom->text().isEmpty());
     f.dlg.setCharsetRomFolders({});
     QVERIFY(!list->isEnabled());
+}
+
+// The "Fonts" page names the fonts the windows draw with, and the font dialog opened
+// on one of them and confirmed untouched starts on that very font (no other style)
+// and changes no setting.
+void ListerOptionsTest::fontPageShowsTheFontsInUseAndOkChangesNothing() {
+    OptionsFixture f;
+    for (int i = 0; i < kFontCount; ++i) {
+        const auto slot = static_cast<FontSlot>(i);
+        const FontSetting stored = f.session.fonts()[slot];
+        const QFont used = displayFont(stored);
+        auto* edit = f.dlg.findChild<QPushButton*>(QStringLiteral("fontEdit%1").arg(i));
+        QVERIFY(edit);
+        QFont offered;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            offered = dialog->currentFont();
+            dialog->accept();
+        });
+        edit->click();
+        QCOMPARE(offered.family(), used.family());
+        QCOMPARE(offered.pointSize(), used.pointSize());
+        QCOMPARE(offered.italic(), used.italic());
+        QCOMPARE(offered.bold(), used.bold());
+        QCOMPARE(f.dlg.draftFonts()[slot], stored);
+        QCOMPARE(f.dlg.changedFonts(), 0);
+        // The page shows the font drawn with, not the stored name it stands for.
+        bool shown = false;
+        for (QLineEdit* e : f.dlg.findChildren<QLineEdit*>())
+            shown = shown || e->text() == used.family();
+        QVERIFY(shown);
+    }
+    f.dlg.accept();
+    QCOMPARE(f.session.fonts()[FontSlot::MainForm].name, std::string("Terminal"));
 }
 
 QTEST_MAIN(ListerOptionsTest)

@@ -88,6 +88,8 @@ class MainFormTest : public QObject {
     void startUpShowsTheAboutBoxOnce();
     void questionsGoThroughTheSeam();
     void closesCleanlyAfterEachRealQuestion();
+    void thePathFieldShowsTheImageAQuestionIsAbout();
+    void copyingAndReversingAreDrawnWhenSet();
     void saveAsThreeFormatsAndImportBack();
     void findTwiceSelectsSecondFreeBlocksLine();
     void keysRunTheirCommands();
@@ -370,6 +372,51 @@ void MainFormTest::closesCleanlyAfterEachRealQuestion() {
     }
 }
 
+// A run puts an image's path up only a few times a second, but a question about an
+// image comes after its path is on show.
+void MainFormTest::thePathFieldShowsTheImageAQuestionIsAbout() {
+    TempDir images;
+    const std::string plain = makeImage(images, "1-plain.d64", "PLAIN");
+    const std::string crosslinked = images.file("2-crosslinked.d64");
+    test::crosslinkedDisk().save(crosslinked);
+    test::MainFormWindow w;
+    w.runEventInterval = 1000000;
+    w.open();
+    QStringList shown;
+    w.host.onQuestion = [&](const QuestionRequest&) { shown << w.form->pathText(); };
+    w.form->dropPaths({QString::fromStdString(plain), QString::fromStdString(crosslinked)});
+    QVERIFY(!shown.isEmpty());
+    for (const QString& path : shown)
+        QCOMPARE(path, QString::fromStdString(crosslinked));
+}
+
+// After a run the listing is copied into the window and its headers coloured without
+// any handling of input in between: the status names each step on screen as it starts.
+void MainFormTest::copyingAndReversingAreDrawnWhenSet() {
+    TempDir images;
+    const std::string a = makeImage(images, "a.d64", "FIRST");
+    const std::string b = makeImage(images, "b.d64", "SECOND");
+    test::MainFormWindow w;
+    w.runEventInterval = 1000000;
+    w.open();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    struct PaintedTexts : QObject {
+        QStringList texts;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                texts << static_cast<QLabel*>(o)->text();
+            return false;
+        }
+    } painted;
+    for (QLabel* label : w.form->statusBar()->findChildren<QLabel*>())
+        label->installEventFilter(&painted);
+    w.form->dropPaths({QString::fromStdString(a), QString::fromStdString(b)});
+    QVERIFY2(painted.texts.contains(QStringLiteral("Copying...")),
+             qPrintable(painted.texts.join(QLatin1Char('|'))));
+    QVERIFY2(painted.texts.contains(QStringLiteral("Reversing...Time left:")),
+             qPrintable(painted.texts.join(QLatin1Char('|'))));
+}
+
 void MainFormTest::saveAsThreeFormatsAndImportBack() {
     TempDir images;
     // A file name of C64 graphics characters, shown with code page 437 glyphs.
@@ -397,6 +444,11 @@ void MainFormTest::saveAsThreeFormatsAndImportBack() {
     const std::string rtf = save("list.rtf", 2);
     QVERIFY(rtf.rfind("{\\rtf", 0) == 0);
     QVERIFY(f.host.errors.empty());
+    // Its font table names the font the window draws with, not the stored "Terminal"
+    // it stands for.
+    const std::string drawnWith = f.form->listingView()->font().family().toStdString();
+    QVERIFY2(rtf.find(drawnWith) != std::string::npos, rtf.substr(0, 200).c_str());
+    QVERIFY(rtf.find("Terminal") == std::string::npos);
 
     // Import the rich text into a cleared window: the same text, headers blue.
     f.form->clearListing();

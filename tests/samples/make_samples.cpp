@@ -1,8 +1,9 @@
 // Writes the sample disks that `make run` lists: each shows one kind of image the
 // program handles. The program lists images in the order of their names, so each name
 // begins with its place in the demonstration: the standard disk, the 40-track variants,
-// error info, GEOS, many files, and last the crosslinked disk, whose question then
-// comes once the others are listed.
+// error info, GEOS and many files. The crosslinked disk, which makes the program ask a
+// question, lies apart in questions/, so that the first thing `make run` shows is the
+// listing; the README names it as the next thing to try.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
             }
             d.save(dir + "7-manyfiles.d64");
         }
-        crosslinkedDisk().save(dir + "8-crosslinked.d64");
+        std::filesystem::create_directories(dir + "questions");
+        crosslinkedDisk().save(dir + "questions/crosslinked.d64");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quorvane-mksamples: %s\n", e.what());
         return 1;

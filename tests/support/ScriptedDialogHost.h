@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,13 @@ class ScriptedDialogHost : public DialogHost {
     std::vector<std::string> messages;
     std::vector<SaveFileRequest> saveFileRequests;
 
+    // Called as each question is asked, before it is answered.
+    std::function<void(const QuestionRequest&)> onQuestion;
+
     QuestionReply showQuestion(const QuestionRequest& request) override {
         questions.push_back(request);
+        if (onQuestion)
+            onQuestion(request);
         if (questionAnswers.empty())
             return QuestionReply{2, request.preset.choice, false, false};
         QuestionReply r = questionAnswers.front();
@@ -43,7 +49,8 @@ class ScriptedDialogHost : public DialogHost {
             errorAnswers.pop_front();
             return r;
         }
-        if (defaultErrorAnswer != 0) return defaultErrorAnswer;
+        if (defaultErrorAnswer != 0)
+            return defaultErrorAnswer;
         for (const ErrorButton& b : layout.buttons) {
             if (b.isDefault)
                 return b.result;

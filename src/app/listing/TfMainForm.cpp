@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <filesystem>
 
 #include "bam/TfBAMViewer.h"
@@ -43,6 +44,7 @@
 #include "platform/DisplayFont.h"
 #include "platform/FindDialog.h"
 #include "platform/FolderCollector.h"
+#include "platform/HookedDialogHost.h"
 #include "platform/ListingTextView.h"
 #include "platform/QtDialogHost.h"
 #include "platform/QtText.h"
@@ -93,6 +95,12 @@ TfMainForm::TfMainForm(const MainFormSetup& setup, QWidget* parent)
         qtFileChooser_ = std::make_unique<QtFileChooser>();
         fileChooser_ = qtFileChooser_.get();
     }
+    // A question asked during a run comes after the path of its image is on show.
+    hookedHost_ = std::make_unique<HookedDialogHost>(*dialogHost_, [this] {
+        if (runShowing_)
+            showRunPosition();
+    });
+    dialogHost_ = hookedHost_.get();
     session_ = std::make_unique<Session>(*dialogHost_, setup.settingsFile);
     if (setup.settingsFile.empty()) {
         std::vector<std::string> messages;
@@ -518,10 +526,17 @@ void TfMainForm::setProgress(int position) {
 }
 
 void TfMainForm::setStatus(StatusPanel panel, const std::string& text) {
-    if (panel == StatusPanel::State)
-        panel2_->setText(qs(text));
-    else if (panel == StatusPanel::Counts)
-        panel3_->setText(qs(text));
+    QLabel* label = panel == StatusPanel::State    ? panel2_
+                    : panel == StatusPanel::Counts ? panel3_
+                                                   : nullptr;
+    if (!label)
+        return;
+    label->setText(qs(text));
+    // Outside a run ("Copying...", "Reversing...") the window handles no input for
+    // seconds at a time: the text is drawn now. During a run it shows with the next
+    // handling of input.
+    if (!runShowing_)
+        label->repaint();
 }
 
 void TfMainForm::showCurrentImage(const std::string& path) {
@@ -722,6 +737,10 @@ void TfMainForm::showCollection() {
     if (!collection_) {
         collection_ = new TfCollection(*session_, *fileChooser_, this);
         connect(collection_, &TfCollection::openImageRequested, this, &TfMainForm::listImage);
+        // The window belongs to this one, but is not held above it: the listing a
+        // search hit opens comes to the front, the collection stays open behind it.
+        collection_->winId();
+        collection_->windowHandle()->setTransientParent(nullptr);
     }
     showInFront(collection_);
 }
@@ -1011,6 +1030,9 @@ void TfMainForm::closeEvent(QCloseEvent* event) {
     }
     if (find_)
         find_->close();
+    // Not held above this window, the collection would otherwise keep the program on.
+    if (collection_)
+        collection_->close();
     event->accept();
 }
 

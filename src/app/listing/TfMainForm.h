@@ -33,6 +33,7 @@ namespace qv::app {
 
 class FileChooser;
 class QtDialogHost;
+class HookedDialogHost;
 class QtFileChooser;
 class ListingTextView;
 class TfAbout;
@@ -208,6 +209,7 @@ class TfMainForm : public QMainWindow, private RunHost, private ListingView {
 
     std::unique_ptr<QtDialogHost> qtDialogHost_;
     std::unique_ptr<QtFileChooser> qtFileChooser_;
+    std::unique_ptr<HookedDialogHost> hookedHost_;
     DialogHost* dialogHost_;
     FileChooser* fileChooser_;
     std::unique_ptr<Session> session_;

@@ -1,7 +1,9 @@
 #include "platform/DisplayFont.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/QtText.h"
 
@@ -29,6 +31,30 @@ QFont displayFont(const FontSetting& setting) {
     }
     font.setBold((setting.style & kFontStyleBold) != 0);
     font.setItalic((setting.style & kFontStyleItalic) != 0);
+    return font;
+}
+
+QFont dialogFont(const FontSetting& setting) {
+    QFont font = displayFont(setting);
+    const QString family = font.family();
+    // The face of the family nearest the font: slanted or upright as it is (an
+    // "Oblique" face is slanted too), then the nearest weight, then the plainest name
+    // ("Book" before "Condensed").
+    const int wantedWeight = font.bold() ? QFont::Bold : QFont::Normal;
+    QString best;
+    long bestScore = 0;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont face = QFontDatabase::font(family, style, font.pointSize());
+        const bool slanted = face.style() != QFont::StyleNormal;
+        const long score = (slanted != font.italic() ? 1000000L : 0L) +
+                           std::abs(face.weight() - wantedWeight) * 100L + style.size();
+        if (best.isEmpty() || score < bestScore) {
+            best = style;
+            bestScore = score;
+        }
+    }
+    if (!best.isEmpty())
+        font.setStyleName(best);
     return font;
 }
 

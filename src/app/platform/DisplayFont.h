@@ -13,6 +13,11 @@ namespace qv::app {
 // reads like the 8 x 12 pixel original. Any other stored face is used as it is.
 QFont displayFont(const FontSetting& setting);
 
+// The font dialog's starting point for a setting: displayFont() with the style name of
+// the face that matches it (the dialog would otherwise guess one, such as "Oblique"
+// for an upright font).
+QFont dialogFont(const FontSetting& setting);
+
 // A font chosen in the font dialog as a setting, keeping the stored character set.
 FontSetting fontSetting(const QFont& font, int charset);
 

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/QtText.h"
 #include "platform/TfErrorDialog.h"
@@ -130,12 +133,21 @@ std::optional<std::string> QtDialogHost::askSaveFile(const SaveFileRequest& requ
 std::optional<std::string> QtDialogHost::askText(const std::string& caption,
                                                  const std::string& prompt,
                                                  const std::string& preset) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(owner(), qs(caption), qs(prompt), QLineEdit::Normal, qs(preset), &ok);
-    if (!ok)
+    QInputDialog box(owner());
+    box.setWindowTitle(qs(caption));
+    box.setLabelText(qs(prompt));
+    box.setTextValue(qs(preset));
+    // The text field wide enough for the preset (a whole path, for "Other Name"),
+    // within the screen.
+    if (auto* field = box.findChild<QLineEdit*>()) {
+        const int text = field->fontMetrics().horizontalAdvance(qs(preset)) + 24;
+        const QScreen* screen = box.screen();
+        const int widest = screen ? screen->availableGeometry().width() * 8 / 10 : text;
+        field->setMinimumWidth(std::min(text, widest));
+    }
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return ss(text);
+    return ss(box.textValue());
 }
 
 QStringList QtFileChooser::openFiles(QWidget* parent, const QString& caption, const QString& folder,

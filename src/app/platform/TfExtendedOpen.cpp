@@ -10,8 +10,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -55,6 +57,17 @@ QString networkMount() {
     return {};
 }
 
+// The places of the browser from the volumes mounted now.
+std::vector<BrowserPlace> currentPlaces() {
+    std::vector<MountedVolume> volumes;
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        if (v.isValid() && v.isReady())
+            volumes.push_back(
+                {bytes(v.rootPath()), v.device().toStdString(), v.name().toStdString()});
+    }
+    return browserPlaces(bytes(QDir::homePath()), volumes);
+}
+
 }  // namespace
 
 TfExtendedOpen::TfExtendedOpen(QWidget* parent) : QDialog(parent) {
@@ -63,6 +76,17 @@ TfExtendedOpen::TfExtendedOpen(QWidget* parent) : QDialog(parent) {
     setSizeGripEnabled(true);
 
     searchPanel_ = new TfEODSearch(this);
+    // Home, the file system's root and the mounted volumes, as a file dialog offers
+    // them: choosing one roots the browser there.
+    auto* placesLabel = new QLabel(QStringLiteral("P&laces:"), this);
+    places_ = new QListWidget(this);
+    places_->setAccessibleName(QStringLiteral("Places:"));
+    placesLabel->setBuddy(places_);
+    places_->setMaximumHeight(places_->fontMetrics().height() * 5 + 8);
+    connect(places_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { choosePlace(places_->row(item)); });
+    connect(places_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { choosePlace(places_->row(item)); });
     auto* browseLabel = new QLabel(QStringLiteral("&Browse for folder:"), this);
     fsModel_ = new QFileSystemModel(this);
     fsModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -79,6 +103,8 @@ TfExtendedOpen::TfExtendedOpen(QWidget* parent) : QDialog(parent) {
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(searchPanel_);
+    leftLayout->addWidget(placesLabel);
+    leftLayout->addWidget(places_);
     leftLayout->addWidget(browseLabel);
     leftLayout->addWidget(browser_, 1);
 
@@ -151,20 +177,24 @@ void TfExtendedOpen::prepareOpening(int width) {
         resize(kBrowserWidth + width + 30, height());
         splitter_->setSizes({kBrowserWidth, width});
     }
+    showPlaces(currentPlaces());
     chooseRoot();
     searchPanel_->setSelectedCount(0);
     fileList_->model()->clear();
     resultList_.clear();
     searchPanel_->stopAnimation();
     fileList_->setSearching(false);
-    // The folder searched last is selected again; the first selection then searches
-    // only when an initial location is set and the folder has no subfolders.
+    // The folder searched last is selected again when the browser shows it (its root
+    // may have moved since); the first selection then searches only when an initial
+    // location is set and the folder has no subfolders. Else nothing is selected, and
+    // "Search" searches the root.
     browser_->selectionModel()->clearCurrentIndex();
     firstSelection_ = false;
-    if (!lastSearchFolder_.empty() &&
-        QFileInfo(QFile::decodeName(lastSearchFolder_.c_str())).isDir()) {
+    const QString last = QFile::decodeName(lastSearchFolder_.c_str());
+    if (!lastSearchFolder_.empty() && QFileInfo(last).isDir() &&
+        withinRoot(fsModel_->index(QFileInfo(last).absoluteFilePath()))) {
         firstSelection_ = true;
-        selectFolder(QFile::decodeName(lastSearchFolder_.c_str()));
+        selectFolder(last);
         firstSelection_ = false;
     }
 }
@@ -212,10 +242,60 @@ void TfExtendedOpen::chooseRoot() {
         browser_->setRootIndex(QModelIndex());
         rootPath_.clear();
     } else {
-        fsModel_->setRootPath(root);
-        browser_->setRootIndex(fsModel_->index(root));
-        rootPath_ = root;
+        rootAt(root);
     }
+    markRootPlace();
+}
+
+void TfExtendedOpen::rootAt(const QString& folder) {
+    fsModel_->setRootPath(folder);
+    browser_->setRootIndex(fsModel_->index(folder));
+    rootPath_ = folder;
+}
+
+void TfExtendedOpen::showPlaces(const std::vector<BrowserPlace>& places) {
+    const QSignalBlocker quiet(places_);
+    places_->clear();
+    for (const BrowserPlace& p : places) {
+        const QString path = QFile::decodeName(p.path.c_str());
+        auto* item = new QListWidgetItem(QString::fromStdString(p.name), places_);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(path);
+    }
+    markRootPlace();
+}
+
+void TfExtendedOpen::markRootPlace() {
+    const QSignalBlocker quiet(places_);
+    places_->setCurrentRow(-1);
+    for (int row = 0; row < places_->count(); ++row) {
+        if (!rootPath_.isEmpty() && places_->item(row)->data(Qt::UserRole).toString() == rootPath_)
+            places_->setCurrentRow(row);
+    }
+}
+
+void TfExtendedOpen::choosePlace(int row) {
+    const QListWidgetItem* item = places_->item(row);
+    if (!item)
+        return;
+    const QString folder = item->data(Qt::UserRole).toString();
+    if (!QFileInfo(folder).isDir())
+        return;
+    rootKind_ = LocationKind::Folder;
+    browser_->selectionModel()->clearCurrentIndex();
+    rootAt(folder);
+    markRootPlace();
+}
+
+bool TfExtendedOpen::withinRoot(const QModelIndex& index) const {
+    const QModelIndex root = browser_->rootIndex();
+    if (!root.isValid())
+        return index.isValid();
+    for (QModelIndex p = index; p.isValid(); p = p.parent()) {
+        if (p == root)
+            return true;
+    }
+    return false;
 }
 
 std::string TfExtendedOpen::selectedFolder() const {

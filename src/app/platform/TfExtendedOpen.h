@@ -7,7 +7,9 @@
 #include "settings/ExtendedOpen.h"
 
 class QFileSystemModel;
+class QModelIndex;
 class QLabel;
+class QListWidget;
 class QSplitter;
 class QTreeView;
 
@@ -51,12 +53,18 @@ class TfExtendedOpen : public QDialog {
 
     // The commands, as the buttons and the browser run them.
     void selectFolder(const QString& path);
+    // Roots the browser at the place in ROW of the places list (home, the file
+    // system's root, the mounted volumes), with nothing selected: "Search" searches it.
+    void choosePlace(int row);
+    // Fills the places list anew (each opening does, from the volumes mounted then).
+    void showPlaces(const std::vector<BrowserPlace>& places);
     void searchAgain();
     void pick();
 
     TfEODSearch* searchPanel() const { return searchPanel_; }
     TfEODFileList* fileList() const { return fileList_; }
     QTreeView* browser() const { return browser_; }
+    QListWidget* places() const { return places_; }
     FileSearch* search() const { return search_; }
 
   protected:
@@ -66,6 +74,11 @@ class TfExtendedOpen : public QDialog {
 
   private:
     void chooseRoot();
+    void rootAt(const QString& folder);
+    // Marks the place that is the browser's root, if any.
+    void markRootPlace();
+    // Whether INDEX is the browser's root or lies below it.
+    bool withinRoot(const QModelIndex& index) const;
     void selectionChanged();
     void startSearch(const std::string& folder);
     void searchFinished();
@@ -76,6 +89,7 @@ class TfExtendedOpen : public QDialog {
     TfEODFileList* fileList_;
     QFileSystemModel* fsModel_;
     QTreeView* browser_;
+    QListWidget* places_;
     QSplitter* splitter_;
     FileSearch* search_;
     std::vector<std::string> resultList_;

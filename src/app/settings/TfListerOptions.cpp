@@ -556,16 +556,23 @@ void TfListerOptions::selectPath() {
     activateWindow();
 }
 
+// The font the windows draw with, which may stand in for the stored one ("Terminal"
+// is drawn in a monospace font of this system).
 void TfListerOptions::showFont(FontSlot slot) {
     const auto i = static_cast<std::size_t>(slot);
-    fontNames_[i]->setText(qs(fonts_[slot].name));
-    fontSizes_[i]->setText(QString::number(fonts_[slot].size));
+    const QFont used = displayFont(fonts_[slot]);
+    fontNames_[i]->setText(used.family());
+    fontSizes_[i]->setText(QString::number(used.pointSize()));
 }
 
 void TfListerOptions::editFont(FontSlot slot) {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, displayFont(fonts_[slot]), this);
-    if (!ok)
+    const QFont shown = dialogFont(fonts_[slot]);
+    const QFont chosen = QFontDialog::getFont(&ok, shown, this);
+    // OK on the font as it was shown changes nothing: the stored setting stays as it
+    // is, even where the shown font only stands in for it.
+    if (!ok ||
+        fontSetting(chosen, fonts_[slot].charset) == fontSetting(shown, fonts_[slot].charset))
         return;
     fonts_[slot] = fontSetting(chosen, fonts_[slot].charset);
     showFont(slot);

@@ -31,8 +31,10 @@ std::string openFailure(const std::string& path, int openErrno) {
 
 std::optional<DiskImage> DiskImage::open(const std::string& path, std::string* error) {
     int fd = -1;
+    // Without blocking: a named pipe would otherwise hold the program until something
+    // writes into it. It is refused below, as it cannot seek.
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int openErrno = errno;
@@ -53,6 +55,13 @@ std::optional<DiskImage> DiskImage::open(const std::string& path, std::string* e
             *error = "is a folder";
         return std::nullopt;
     }
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+        if (error)
+            *error = "cannot seek";
+        return std::nullopt;
+    }
+    // Reads block again from here on.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (S_ISREG(st.st_mode)) {
         image.size_ = st.st_size;
     } else {

@@ -1,8 +1,11 @@
 #include "listing/FileList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <system_error>
+
+#include "support/FolderSearch.h"
 
 namespace qv {
 
@@ -31,13 +34,17 @@ std::vector<std::string> collectFiles(const std::vector<std::string>& inputs,
         std::error_code ec;
         const fs::file_status st = fs::status(input, ec);
         if (!ec && fs::is_directory(st)) {
-            fs::recursive_directory_iterator it(input,
-                                                fs::directory_options::skip_permission_denied, ec);
-            for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-                std::error_code fileEc;
-                if (it->is_regular_file(fileEc))
-                    files.push_back(it->path().string());
-            }
+            // The same walk as the windows' searches: each file once, under its real path.
+            struct Collect : SearchSink {
+                std::vector<std::string>& out;
+                explicit Collect(std::vector<std::string>& o) : out(o) {}
+                void searchEvent(SearchEvent e) override {
+                    if (e.kind == SearchEvent::Kind::FileMatch)
+                        out.push_back(e.folder + e.name);
+                }
+            } collect(files);
+            const std::atomic<bool> never{false};
+            searchFolderTree(input, "*", collect, never);
         } else if (!ec && fs::exists(st)) {
             files.push_back(input);
         } else if (missing) {

@@ -6,7 +6,8 @@
 namespace qv {
 
 // Turns files and folders into the file list of a run: a file is taken as it is, a
-// folder gives every file in it and in all its subfolders. The list is sorted
+// folder gives every file in it and in all its subfolders (each once, under its real
+// path, as searchFolderTree walks them). The list is sorted
 // alphabetically without regard to letter case. Names that exist as neither are
 // returned in `missing`.
 std::vector<std::string> collectFiles(const std::vector<std::string>& inputs,

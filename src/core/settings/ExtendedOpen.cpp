@@ -1,6 +1,7 @@
 #include "settings/ExtendedOpen.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace qv {
 
@@ -202,6 +203,56 @@ std::string normalizeInitialLocation(std::string text) {
     if (text.size() > 1 && separator(text.back()) && text[text.size() - 2] != ':')
         text.pop_back();
     return text;
+}
+
+namespace {
+
+bool startsWith(const std::string& s, std::string_view prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Whether a volume mounted at ROOT (no trailing separator) is one a user browses.
+bool userVolume(const MountedVolume& v, const std::string& root, const std::string& home) {
+    if (root.empty() || root == "/" || root == home)
+        return false;
+    if (startsWith(root, "/media/") || startsWith(root, "/run/media/"))
+        return true;
+    if (startsWith(root, "/mnt/"))
+        return root.find('/', 5) == std::string::npos;
+    for (const std::string_view system :
+         {"/proc/", "/sys/", "/dev/", "/run/", "/boot/", "/etc/", "/usr/", "/var/", "/snap/"}) {
+        if (startsWith(root + "/", system))
+            return false;
+    }
+    return startsWith(v.device, "/dev/");
+}
+
+}  // namespace
+
+std::vector<BrowserPlace> browserPlaces(const std::string& home,
+                                        const std::vector<MountedVolume>& volumes) {
+    std::vector<BrowserPlace> places;
+    if (!home.empty())
+        places.push_back({"Home", home});
+    places.push_back({"File System", "/"});
+    std::vector<BrowserPlace> mounted;
+    for (const MountedVolume& v : volumes) {
+        std::string root = v.root;
+        while (root.size() > 1 && root.back() == '/')
+            root.pop_back();
+        if (!userVolume(v, root, home))
+            continue;
+        const bool seen = std::any_of(mounted.begin(), mounted.end(),
+                                      [&](const BrowserPlace& p) { return p.path == root; });
+        if (seen)
+            continue;
+        std::string name = v.label.empty() ? root.substr(root.rfind('/') + 1) : v.label;
+        mounted.push_back({std::move(name), std::move(root)});
+    }
+    std::sort(mounted.begin(), mounted.end(),
+              [](const BrowserPlace& a, const BrowserPlace& b) { return a.path < b.path; });
+    places.insert(places.end(), mounted.begin(), mounted.end());
+    return places;
 }
 
 std::vector<EodSweep::Point> EodSweep::samples(Point a, Point b) {

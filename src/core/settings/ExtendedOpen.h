@@ -95,6 +95,26 @@ LocationKind initialLocationKind(const std::string& text, bool folderExists, boo
 // a drive colon (or is the whole root "/"), and a bare drive "X:" given one.
 std::string normalizeInitialLocation(std::string text);
 
+// The places the folder browser offers at its top, as a file dialog on Linux does:
+// the home folder, the file system's root, then every mounted volume a user keeps
+// files on. A volume counts when it is mounted where removable and extra disks go
+// (below /media or /run/media, or straight under /mnt) or is a disk of its own (a
+// "/dev/..." device) outside the system's folders; the kernel's virtual file systems,
+// the running state under /run and the volumes that are the root or the home folder
+// themselves are left out. Volumes come sorted by path, each once.
+struct MountedVolume {
+    std::string root;    // where it is mounted, e.g. "/media/stick"
+    std::string device;  // e.g. "/dev/sdb1", "tmpfs"
+    std::string label;   // the volume's name, when it has one
+};
+struct BrowserPlace {
+    std::string name;
+    std::string path;
+    friend bool operator==(const BrowserPlace&, const BrowserPlace&) = default;
+};
+std::vector<BrowserPlace> browserPlaces(const std::string& home,
+                                        const std::vector<MountedVolume>& volumes);
+
 // The mouse sweep over the tree (drag with the left button to check, the right to
 // uncheck).
 struct EodSweep {

@@ -7,7 +7,11 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -63,12 +67,60 @@ bool lessNoCase(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-// A folder waiting to be walked: its path as reported and its real location, which
-// tells whether it was entered already; both end with a separator.
+// A folder waiting to be walked: its path as reported and its real location (the
+// path of its real parent plus its name, or the resolved target of a link); both end
+// with a separator.
 struct PendingFolder {
     std::string path;
     std::string real;
 };
+
+// What makes a folder the same folder however it is reached: its device and inode.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+};
+
+struct FolderIdentityHash {
+    std::size_t operator()(const FolderIdentity& id) const {
+        return std::hash<std::uint64_t>()(id.device * 0x9E3779B97F4A7C15ull ^ id.inode);
+    }
+};
+
+// The identity of the folder at PATH (links followed); nothing when it cannot be read.
+std::optional<FolderIdentity> folderIdentity(const std::string& path) {
+#ifdef _WIN32
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    if (ec)
+        return std::nullopt;
+    return FolderIdentity{0, std::hash<std::string>()(real.string())};
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
+                          static_cast<std::uint64_t>(st.st_ino)};
+#endif
+}
+
+// The kernel's virtual file systems hold no disk images but endless views of the rest
+// (every process's working folder under /proc), and /run holds the system's running
+// state: a walk passing them does not go in, nor follows a link into the first three.
+// (A walk started in one, say in /run/media, walks it.)
+bool isVirtualFolder(const std::string& real) {
+#ifdef _WIN32
+    (void)real;
+    return false;
+#else
+    for (const std::string_view root : {"/proc/", "/sys/", "/dev/"}) {
+        if (real.compare(0, root.size(), root) == 0)
+            return true;
+    }
+    return real == "/run/";
+#endif
+}
 
 // What one folder holds, as far as the walk cares.
 struct FolderEntries {
@@ -170,9 +222,13 @@ void searchFolderTree(const std::string& start, const std::string& mask, SearchS
                       const std::atomic<bool>& abort) {
     std::error_code ec;
     std::vector<PendingFolder> stack;
-    // The real locations entered, as text: a hash look-up instead of comparing paths
-    // element by element.
-    std::unordered_set<std::string> entered;
+    // The folders entered, by identity, so that none is walked twice.
+    std::unordered_set<FolderIdentity, FolderIdentityHash> entered;
+    // Subfolders that are links, in the order they were met: each is walked, under its
+    // real path, once the folders that are really in the tree are done, and only when
+    // it leads to a folder not entered by then. So a folder that is both in the tree
+    // and behind a link is reported where it really is, whichever comes first.
+    std::deque<std::string> links;
     if (!start.empty() && fs::is_directory(start, ec)) {
         fs::path real = fs::canonical(start, ec);
         if (ec)
@@ -180,11 +236,23 @@ void searchFolderTree(const std::string& start, const std::string& mask, SearchS
         stack.push_back({withTrailingSeparator(start), withTrailingSeparator(real.string())});
     }
     FolderEntries entries;
-    while (!stack.empty() && !abort.load(std::memory_order_relaxed)) {
+    while (!abort.load(std::memory_order_relaxed)) {
+        if (stack.empty()) {
+            if (links.empty())
+                break;
+            std::error_code linkEc;
+            const fs::path real = fs::canonical(fs::path(links.front()), linkEc);
+            links.pop_front();
+            const std::string path = withTrailingSeparator(real.string());
+            if (!linkEc && !isVirtualFolder(path))
+                stack.push_back({path, path});
+            continue;
+        }
         PendingFolder folder = std::move(stack.back());
         stack.pop_back();
-        if (!entered.insert(folder.real).second)
-            continue;  // reached again through a link
+        const std::optional<FolderIdentity> id = folderIdentity(folder.path);
+        if (!id || !entered.insert(*id).second)
+            continue;  // vanished, or entered already
         sink.searchEvent({SearchEvent::Kind::FolderChange, folder.path, {}, false});
 
         entries.files.clear();
@@ -198,18 +266,17 @@ void searchFolderTree(const std::string& start, const std::string& mask, SearchS
         }
         std::sort(entries.subfolders.begin(), entries.subfolders.end(),
                   [](const auto& a, const auto& b) { return lessNoCase(a.first, b.first); });
+        std::size_t firstLink = links.size();
         // Pushed in reverse, so that the first subfolder is walked next.
         for (auto s = entries.subfolders.rbegin(); s != entries.subfolders.rend(); ++s) {
+            if (s->second) {
+                links.insert(links.begin() + static_cast<std::ptrdiff_t>(firstLink),
+                             withTrailingSeparator(folder.path + s->first));
+                continue;
+            }
             PendingFolder sub{withTrailingSeparator(folder.path + s->first),
                               withTrailingSeparator(folder.real + s->first)};
-            if (s->second) {
-                std::error_code linkEc;
-                const fs::path real = fs::canonical(fs::path(sub.path), linkEc);
-                if (linkEc)
-                    continue;
-                sub.real = withTrailingSeparator(real.string());
-            }
-            if (!entered.count(sub.real))
+            if (!isVirtualFolder(sub.real))
                 stack.push_back(std::move(sub));
         }
     }

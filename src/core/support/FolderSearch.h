@@ -14,9 +14,13 @@ namespace qv {
 // extended open dialog and dropped folders use it. The walk is depth first: a folder's
 // own files, then its subfolders one after another (sorted by name, letter case
 // ignored). Folders that cannot be read (permission denied, vanished meanwhile) are
-// skipped; symbolic links to folders are followed, but no folder is entered twice, so
-// a link back to an ancestor cannot make a loop. Only regular files (or links to them)
-// are reported: a device or a pipe is never handed to a reader.
+// skipped. No folder is entered twice (the same device and inode), so a link back to
+// an ancestor cannot make a loop, and every file is reported under its folder's real
+// path: symbolic links to folders are followed only after the rest of the tree, and
+// only to folders not walked by then, which are reported under their real path. The
+// kernel's virtual file systems (/proc, /sys, /dev) and /run are not entered. Only
+// regular files (or links to them) are reported: a device or a pipe is never handed
+// to a reader.
 
 // A file-name mask: "*" any run of characters, "?" one character, compared without
 // regard to the case of A-Z; several masks may be separated by ";". "*" and "*.*"

@@ -1,6 +1,7 @@
 #include "image/DiskImage.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -104,6 +105,10 @@ TEST(DiskImage, OpenFailures) {
     EXPECT_EQ(error, "is a folder");
     EXPECT_FALSE(DiskImage::open(dir.file("missing/x.d64"), &error));
     EXPECT_EQ(error, "no such file");
+    // A named pipe nothing writes into is refused at once instead of waiting.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.d64").c_str(), 0600), 0);
+    EXPECT_FALSE(DiskImage::open(dir.file("pipe.d64"), &error));
+    EXPECT_EQ(error, "cannot seek");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -111,10 +112,12 @@ TEST(FolderSearch, MissingStartOrFileGivesOnlyFinished) {
     }
 }
 
-TEST(FolderSearch, LinkLoopIsWalkedOnceAndLinkedFilesAreFound) {
+TEST(FolderSearch, EveryImageOnceUnderItsRealPathWhateverTheLinks) {
     Tree t;
-    // A link back to the root inside a subfolder, a link to a folder outside the
-    // tree, a dangling link and a link to a file.
+    // A link to a sibling that sorts before it, a link back to the parent inside a
+    // subfolder, a link to a folder outside the tree, a dangling link and a link to
+    // a file.
+    fs::create_directory_symlink(t.file("root/alpha"), t.file("root/Aardvark"));
     fs::create_directory_symlink(t.root(), t.file("root/alpha/loop"));
     touch(t, "outside/far.d64");
     fs::create_directory_symlink(t.file("outside"), t.file("root/outlink"));
@@ -123,13 +126,21 @@ TEST(FolderSearch, LinkLoopIsWalkedOnceAndLinkedFilesAreFound) {
     Recorder r;
     std::atomic<bool> abort{false};
     searchFolderTree(t.root(), "*.d64", r, abort);
-    const std::vector<std::string> trace = r.trace(t.root());
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "M /A.D64"), 1);
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "M /outlink/far.d64"), 1);
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "M /linked.d64"), 1);
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "M /dangling.d64"), 0);
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "F /alpha/loop/"), 0);
-    EXPECT_EQ(trace.back(), "END");
+    std::vector<std::string> found;
+    for (const SearchEvent& e : r.events) {
+        if (e.kind == Kind::FileMatch)
+            found.push_back(e.folder + e.name);
+    }
+    std::sort(found.begin(), found.end());
+    const std::string root = t.root() + "/";
+    const std::string outside = fs::canonical(t.file("outside")).string() + "/";
+    std::vector<std::string> expected = {
+        root + "A.D64",      root + "alpha/deep/two.D64", root + "alpha/one.d64", root + "b.d64",
+        root + "linked.d64", root + "Zeta/z.D64",         outside + "far.d64",
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(r.events.back().kind, Kind::Finished);
 }
 
 TEST(FolderSearch, UnreadableFolderIsSkipped) {
