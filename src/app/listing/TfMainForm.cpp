@@ -28,13 +28,9 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <filesystem>
 
-#include "bam/TfBAMViewer.h"
-#include "collection/TfCollection.h"
-#include "geos/GeosViewers.h"
-#include "geos/TfGeosDetails.h"
+#include "listing/ChildWindows.h"
 #include "listing/FileList.h"
 #include "listing/ListingExport.h"
 #include "listing/ListingFile.h"
@@ -51,13 +47,12 @@
 #include "platform/TfExtendedOpen.h"
 #include "platform/TfSelectFolder.h"
 #include "platform/WindowRoles.h"
+#include "screen/C64Screen.h"
 #include "screen/ScreenSettings.h"
-#include "screen/TfC64Screen.h"
 #include "settings/Platform.h"
 #include "settings/SettingsLocation.h"
 #include "settings/TfListerOptions.h"
 #include "support/FolderSearch.h"
-#include "viewer/TfFileViewer.h"
 
 namespace qv::app {
 
@@ -125,9 +120,22 @@ TfMainForm::TfMainForm(const MainFormSetup& setup, QWidget* parent)
     for (QWidget* w : findChildren<QWidget*>())
         w->setToolTipDuration(5000);
     loadSettings();
-    createScreenWindow();
-    createBamWindows();
-    createGeosDetails();
+    ChildWindowsSetup childSetup;
+    childSetup.owner = this;
+    childSetup.session = session_.get();
+    childSetup.fileChooser = fileChooser_;
+    childSetup.selectFolder = selectFolder_;
+    childSetup.listing = listing_.get();
+    childSetup.workArounds = &workArounds_;
+    childSetup.screenAction = screenAction_;
+    childSetup.bamAction = bamAction_;
+    childSetup.geosAction = geosAction_;
+    childSetup.upperLower = [this] { return upperLower_->isChecked(); };
+    childSetup.maxText = [this] {
+        return static_cast<std::size_t>(richEdit_.maximumText(kPlatformVersionCode));
+    };
+    childSetup.openImage = [this](const QString& path) { listImage(path); };
+    windows_ = std::make_unique<ChildWindows>(childSetup);
     setAcceptDrops(true);
 }
 
@@ -146,7 +154,8 @@ TfMainForm::~TfMainForm() {
     }
     for (const QPointer<QWidget>& w : windows)
         delete w.data();
-    delete geosViewers_;
+    // The GEOS document viewers are no window: they go with the child windows' owner.
+    windows_.reset();
 }
 
 void TfMainForm::buildWidgets() {
@@ -376,105 +385,16 @@ QMenu* TfMainForm::listingMenu() {
     return menu;
 }
 
-void TfMainForm::createScreenWindow() {
-    screenWindow_ =
-        new TfC64Screen(TfC64Screen::MainScreen, session_->dialogs(), *fileChooser_, this);
-    screenWindow_->screen().setPalette(loadC64Palette(session_->settings().readOrEmpty()));
-    screenWindow_->setSaveFolder([this] {
-        const std::string& chosen = session_->saveFolder();
-        return qs(!chosen.empty() ? chosen : listing_->saveDir);
-    });
-    connect(screenWindow_, &TfC64Screen::closed, this, &TfMainForm::screenClosed);
-    listing_->setScreen(&screenWindow_->screen());
-    applyCharsetRom(screenWindow_->screen(), options().charsetRom);
-}
-
-void TfMainForm::createBamWindows() {
-    fileViewer_ = new TfFileViewer(*session_, *fileChooser_, this);
-    fileViewer_->setUpperLowerSource([this] { return upperLower_->isChecked(); });
-    // The file viewer keeps the limit of the platform's text control.
-    fileViewer_->setMaxTextSource([this] {
-        return static_cast<std::size_t>(richEdit_.maximumText(kPlatformVersionCode));
-    });
-    bamViewer_ = new TfBAMViewer(*session_, *fileViewer_, *fileChooser_, this);
-    bamViewer_->setCurrentImageSource([this] { return listing_->currentImage(); });
-    bamViewer_->setUpperLowerSource([this] { return upperLower_->isChecked(); });
-    connect(bamViewer_, &TfBAMViewer::closed, this, [this] { bamAction_->setChecked(false); });
-}
-
-bool TfMainForm::prepareBamWindows() {
-    const IniFile ini = session_->settings().readOrEmpty();
-    session_->viewerOptions().load(ini);
-    bamViewer_->prepare(ini);
-    fileViewer_->prepare(ini);
-    fileViewer_->setWorkArounds(workArounds_);
-    fileViewer_->clearContent();
-    bamPrepared_ = true;
-    return true;
+void TfMainForm::toggleScreen(bool on) {
+    windows_->toggleScreen(on);
 }
 
 void TfMainForm::toggleBam(bool on) {
-    bamAction_->setChecked(on);
-    if (!on) {
-        bamViewer_->close();
-        return;
-    }
-    if (!bamPrepared_ && !prepareBamWindows()) {
-        session_->dialogs().message(
-            "MainForm: Failed to generate BAMViewer...\nTry again or restart the Quorvane...");
-        bamAction_->setChecked(false);
-        return;
-    }
-    showInFront(bamViewer_);
-    bamViewer_->requestRefresh(false);
-}
-
-void TfMainForm::toggleScreen(bool on) {
-    screenAction_->setChecked(on);
-    if (on)
-        screenWindow_->showScreen(QApplication::wheelScrollLines());
-    else
-        screenWindow_->close();
-}
-
-void TfMainForm::screenClosed(int tag) {
-    // The file viewer's screen (tag 1) releases the file viewer's button.
-    if (tag == TfC64Screen::MainScreen)
-        screenAction_->setChecked(false);
-}
-
-void TfMainForm::createGeosDetails() {
-    geosDetails_ = new TfGeosDetails(*session_, *fileChooser_, *selectFolder_, this);
-    geosDetails_->setSaveFolder([this] {
-        const std::string& chosen = session_->saveFolder();
-        return !chosen.empty() ? chosen : listing_->saveDir;
-    });
-    connect(geosDetails_, &TfGeosDetails::closed, this, [this] { geosAction_->setChecked(false); });
-    // A double click on a row opens its document in the viewer for its kind.
-    geosViewers_ = new GeosViewers(*session_, *fileChooser_, this);
-    connect(geosDetails_, &TfGeosDetails::openEntryRequested, geosViewers_,
-            &GeosViewers::openEntry);
+    windows_->toggleBam(on);
 }
 
 void TfMainForm::toggleGeosDetails(bool on) {
-    geosAction_->setChecked(on);
-    if (!on) {
-        geosDetails_->close();
-        return;
-    }
-    if (!options().generateGeosFileDetails)
-        session_->dialogs().message("Option 'Generate GEOS Files Details' isn't checked!");
-    // The settings are read the first time the window is shown; a failure leaves it
-    // hidden, and the next press tries again.
-    if (!geosDetails_->settingsLoaded() && !geosDetails_->loadSettings()) {
-        session_->dialogs().message(
-            "MainForm: Failed to generate GeosDetails...\nTry again or restart the "
-            "Quorvane...");
-        geosAction_->setChecked(false);
-        return;
-    }
-    geosDetails_->rowsListed();
-    showInFront(geosDetails_);
+    windows_->toggleGeosDetails(on);
 }
 
 int TfMainForm::fittedWidth() const {
@@ -635,8 +555,8 @@ void TfMainForm::setCommandsEnabled(bool on) {
 void TfMainForm::showCounts() {
     panel3_->setText(qs(listing_->statusPanel3()));
     // The catalogue's rows of the run, and their count.
-    if (geosDetails_)
-        geosDetails_->rowsListed();
+    if (windows_)
+        windows_->rowsListed();
 }
 
 void TfMainForm::finishLoadStatus() {
@@ -682,10 +602,10 @@ void TfMainForm::loadFiles(const QStringList& files) {
         paths.push_back(ss(f));
     if (paths.empty())
         return;
-    screenWindow_->screen().beginUpdate();
+    windows_->screen().beginUpdate();
     std::string saveDir = session_->runSaveFolder(paths[0]);
     listAsNewListing(std::move(paths), std::move(saveDir), RunKind::Load);
-    screenWindow_->screen().endUpdate(true);
+    windows_->screen().endUpdate(true);
     showCounts();
 }
 
@@ -713,7 +633,7 @@ void TfMainForm::openExtended() {
     if (!extendedOpen_)
         extendedOpen_ = new TfExtendedOpen(this);
     const int treeWidth = FileListSettings::load(session_->settings().readOrEmpty()).width;
-    screenWindow_->screen().beginUpdate();
+    windows_->screen().beginUpdate();
     // The listing is cleared only once the dialog is confirmed: Cancel keeps it.
     if (extendedOpen_->run(treeWidth)) {
         const std::string chosen = session_->saveFolder();
@@ -722,7 +642,7 @@ void TfMainForm::openExtended() {
             !chosen.empty() ? chosen : withTrailingSeparator(extendedOpen_->selectedFolder()),
             RunKind::Extended);
     }
-    screenWindow_->screen().endUpdate(true);
+    windows_->screen().endUpdate(true);
     showCounts();
 }
 
@@ -734,15 +654,7 @@ void TfMainForm::listImage(const QString& path) {
 }
 
 void TfMainForm::showCollection() {
-    if (!collection_) {
-        collection_ = new TfCollection(*session_, *fileChooser_, this);
-        connect(collection_, &TfCollection::openImageRequested, this, &TfMainForm::listImage);
-        // The window belongs to this one, but is not held above it: the listing a
-        // search hit opens comes to the front, the collection stays open behind it.
-        collection_->winId();
-        collection_->windowHandle()->setTransientParent(nullptr);
-    }
-    showInFront(collection_);
+    windows_->showCollection();
 }
 
 void TfMainForm::importListing() {
@@ -811,9 +723,9 @@ void TfMainForm::list() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     path_->setText(qs(listing_->currentImage()));
     const std::size_t from = listing_->text().size();
-    screenWindow_->screen().beginUpdate();
+    windows_->screen().beginUpdate();
     const bool ok = listing_->listAgain();
-    screenWindow_->screen().endUpdate(true);
+    windows_->screen().endUpdate(true);
     if (!ok) {
         if (listing_->currentImage().empty())
             path_->clear();
@@ -836,7 +748,7 @@ void TfMainForm::clearListing() {
     view_->clearText();
     view_->resumeUpdates();
     listing_->clear();
-    screenWindow_->screen().clear();
+    windows_->screen().clear();
     imported_ = false;
     panel2_->clear();
     showCounts();
@@ -849,8 +761,8 @@ void TfMainForm::showOptions() {
     optionsDialog_->setCurrentImage(listing_->currentImage(), names_.lastLoad);
     if (optionsDialog_->exec() == QDialog::Accepted) {
         applyChangedFonts(optionsDialog_->changedFonts());
-        if (applyCharsetRom(screenWindow_->screen(), options().charsetRom))
-            screenWindow_->screen().render();
+        if (applyCharsetRom(windows_->screen(), options().charsetRom))
+            windows_->screen().render();
     }
 }
 
@@ -860,11 +772,8 @@ void TfMainForm::applyChangedFonts(int changedBits) {
     }
     if ((changedBits & fontBit(FontSlot::ErrorDialogs)) && qtDialogHost_)
         qtDialogHost_->setErrorFont(displayFont(fonts()[FontSlot::ErrorDialogs]));
-    // The block map's fonts and scale flags, and the file viewer's text font.
-    if (bamViewer_)
-        bamViewer_->applyFonts();
-    if (fileViewer_ && (changedBits & fontBit(FontSlot::FileViewer)) && fileViewer_->prepared())
-        fileViewer_->applyFont();
+    if (windows_)
+        windows_->applyFonts(changedBits);
 }
 
 void TfMainForm::showInfo() {
@@ -940,9 +849,9 @@ void TfMainForm::listAsOneRun(std::vector<std::string> files, std::string saveDi
     listing_->fileList = std::move(files);
     listing_->saveDir = std::move(saveDir);
     setCommandsEnabled(false);
-    screenWindow_->screen().beginUpdate();
+    windows_->screen().beginUpdate();
     runListing(RunKind::Drop);
-    screenWindow_->screen().endUpdate(true);
+    windows_->screen().endUpdate(true);
     finishLoadStatus();
     setCommandsEnabled(true);
 }
@@ -994,13 +903,13 @@ bool TfMainForm::event(QEvent* event) {
     // button or a menu item.
     if (event->type() == QEvent::StatusTip)
         return true;
-    if (event->type() == QEvent::WindowActivate && bamViewer_)
-        bamViewer_->mainWindowActivated();
+    if (event->type() == QEvent::WindowActivate && windows_)
+        windows_->mainWindowActivated();
     return QMainWindow::event(event);
 }
 
 void TfMainForm::closeEvent(QCloseEvent* event) {
-    if (!commandsEnabled_ || (geosDetails_ && geosDetails_->exporting())) {
+    if (!commandsEnabled_ || windows_->busy()) {
         event->ignore();
         return;
     }
@@ -1013,8 +922,7 @@ void TfMainForm::closeEvent(QCloseEvent* event) {
         if (extendedOpen_ && extendedOpen_->opened())
             FileListSettings{extendedOpen_->treeWidth()}.save(ini);
         // The catalogue's keys only once they were read.
-        if (geosDetails_->settingsLoaded())
-            geosDetails_->saveSettings(ini);
+        windows_->saveCatalogueSettings(ini);
     });
     // The token table editor's size, once the table was loaded for the file viewer.
     if (session_->tokens().fullyLoaded()) {
@@ -1022,17 +930,10 @@ void TfMainForm::closeEvent(QCloseEvent* event) {
         (void)session_->settings().update("TokenTable",
                                           [&size](IniFile& ini) { size.saveSize(ini); });
     }
-    if (bamPrepared_) {
-        (void)session_->settings().update("MainForm", [this](IniFile& ini) {
-            fileViewer_->saveSettings(ini);
-            bamViewer_->saveSettings(ini);
-        });
-    }
+    windows_->saveViewerSettings();
     if (find_)
         find_->close();
-    // Not held above this window, the collection would otherwise keep the program on.
-    if (collection_)
-        collection_->close();
+    windows_->closeDetached();
     event->accept();
 }
 

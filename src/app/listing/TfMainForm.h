@@ -11,6 +11,7 @@
 
 #include "host/Dialogs.h"
 #include "image/Detection.h"
+#include "listing/ChildWindows.h"
 #include "listing/ListingRun.h"
 #include "platform/FindDialog.h"
 #include "platform/FolderCollector.h"
@@ -128,26 +129,26 @@ class TfMainForm : public QMainWindow, private RunHost, private ListingView {
     // Applies the fonts whose bits are set (the options dialog reports them).
     void applyChangedFonts(int changedBits);
     // The main C64 screen and its toggle ("Show Original C64 Screen").
-    TfC64Screen* c64Screen() const { return screenWindow_; }
+    TfC64Screen* c64Screen() const { return windows_->c64Screen(); }
     QAction* screenAction() const { return screenAction_; }
     void toggleScreen(bool on);
     // The block map window and the file viewer ("BAM..."); both exist from the start,
     // the first opening prepares them.
-    TfBAMViewer* bamViewer() const { return bamViewer_; }
-    TfFileViewer* fileViewer() const { return fileViewer_; }
+    TfBAMViewer* bamViewer() const { return windows_->bamViewer(); }
+    TfFileViewer* fileViewer() const { return windows_->fileViewer(); }
     QAction* bamAction() const { return bamAction_; }
     void toggleBam(bool on);
     // The GEOS catalogue window and its toggle ("Show GEOS File Details").
-    TfGeosDetails* geosDetails() const { return geosDetails_; }
+    TfGeosDetails* geosDetails() const { return windows_->geosDetails(); }
     QAction* geosAction() const { return geosAction_; }
-    GeosViewers* geosViewers() const { return geosViewers_; }
+    GeosViewers* geosViewers() const { return windows_->geosViewers(); }
     void toggleGeosDetails(bool on);
     // The listing's context menu (Copy, Select All, Find Text...), made anew for
     // each use; the caller owns it.
     QMenu* listingMenu();
     // Tools, "Collection...": the collection index window, made on first use.
     void showCollection();
-    TfCollection* collectionWindow() const { return collection_; }
+    TfCollection* collectionWindow() const { return windows_->collectionWindow(); }
     // Lists one image as "Load..." does with that file chosen (the collection window
     // opens its rows so).
     void listImage(const QString& path);
@@ -199,13 +200,6 @@ class TfMainForm : public QMainWindow, private RunHost, private ListingView {
     void showCounts();
     void onFindNext();
     std::size_t maxText() const;
-    void createScreenWindow();
-    void createBamWindows();
-    // The first "BAM...": fonts and settings of the block map and the file viewer.
-    bool prepareBamWindows();
-    // A C64 screen closed: its button and menu check are released.
-    void screenClosed(int tag);
-    void createGeosDetails();
 
     std::unique_ptr<QtDialogHost> qtDialogHost_;
     std::unique_ptr<QtFileChooser> qtFileChooser_;
@@ -249,19 +243,15 @@ class TfMainForm : public QMainWindow, private RunHost, private ListingView {
     TfListerOptions* optionsDialog_ = nullptr;
     TfAbout* about_ = nullptr;
     TfSelectFolder* selectFolder_ = nullptr;
-    TfC64Screen* screenWindow_ = nullptr;
     FolderCollector* collector_ = nullptr;
     TfExtendedOpen* extendedOpen_ = nullptr;
-    TfCollection* collection_ = nullptr;
     QAction* screenAction_ = nullptr;
-    TfBAMViewer* bamViewer_ = nullptr;
-    TfFileViewer* fileViewer_ = nullptr;
     QAction* bamAction_ = nullptr;
-    bool bamPrepared_ = false;
-    TfGeosDetails* geosDetails_ = nullptr;
-    GeosViewers* geosViewers_ = nullptr;
     QAction* geosAction_ = nullptr;
     QAction* findAction_ = nullptr;
+    // The C64 screen, block map, file viewer, GEOS catalogue and collection window;
+    // the destructor lets them go before the session they work on.
+    std::unique_ptr<ChildWindows> windows_;
 };
 
 }  // namespace qv::app
