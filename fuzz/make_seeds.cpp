@@ -308,6 +308,22 @@ void textSeeds() {
         writeSeed("archive", "disk.tar.gz",
                   seed(3, test::archiveBytes(test::ArchiveType::TarGz, members)));
         writeSeed("archive", "disk.d64.gz", seed(5, test::gzipBytes(d.bytes())));
+        writeSeed("archive", "disk.rar", seed(8, test::rarBytes(members)));
+        writeSeed("archive", "disk.lha", seed(9, test::lhaBytes(members)));
+        writeSeed("archive", "disk.tar.bz2",
+                  seed(10, test::archiveBytes(test::ArchiveType::TarBz2, members)));
+        writeSeed("archive", "disk.tar.xz",
+                  seed(11, test::archiveBytes(test::ArchiveType::TarXz, members)));
+        writeSeed("archive", "disk.d64.bz2",
+                  seed(12, test::compressedBytes(test::Compression::Bzip2, d.bytes())));
+        writeSeed("archive", "disk.d64.xz",
+                  seed(13, test::compressedBytes(test::Compression::Xz, d.bytes())));
+        // Two members of one name, and one whose header claims less than it holds.
+        writeSeed("archive", "twice.zip",
+                  seed(0, test::archiveBytes(test::ArchiveType::Zip,
+                                             {{"disk.d64", d.bytes()}, {"disk.d64", d.bytes()}})));
+        writeSeed("archive", "claims.zip",
+                  seed(0, test::claimingZip({{"disk.d64", d.bytes(), 0, 1000}})));
     }
 
     const std::string plain = "0 \"SEED\" SD 2A\r\n1 \"HELLO\" PRG\n664 BLOCKS FREE.\r\n";

@@ -5,6 +5,7 @@
 #include "CliDialogHost.h"
 #include "CliSettings.h"
 #include "Command.h"
+#include "Say.h"
 #include "bam/BamView.h"
 #include "bam/BlockMap.h"
 #include "bam/BlockMapLoad.h"
@@ -65,7 +66,7 @@ class BamDialogHost : public CliDialogHost {
         const int wanted = abortOnError ? 3 : 1;
         for (const ErrorButton& b : layout.buttons) {
             if (b.result == wanted) {
-                std::fprintf(stderr, "  -> %s\n", b.text.c_str());
+                say(stderr, "  -> %s\n", b.text.c_str());
                 return wanted;
             }
         }
@@ -107,48 +108,47 @@ std::string blockLabel(int track, int sector) {
 }
 
 void printGrid(const BlockMap& map) {
-    std::printf("    ");
+    say(stdout, "    ");
     for (int track = 1; track <= map.trackCount(); ++track)
-        std::printf(" %3i", track);
-    std::printf("\n");
+        say(stdout, " %3i", track);
+    say(stdout, "\n");
     const DiskFormat& format = formatFor(map.dosType());
     for (int sector = 0; sector < format.maxSectors; ++sector) {
-        std::printf("%3i ", sector);
+        say(stdout, "%3i ", sector);
         for (int track = 1; track <= map.trackCount(); ++track) {
             if (sector >= format.sectorsOn(track)) {
-                std::printf("    ");
+                say(stdout, "    ");
                 continue;
             }
             const char cell = map.bamCell(track, sector);
             const int code = map.errorCode(track, sector);
             const char state = cell == '*' ? '*' : cell == ' ' ? '.' : ' ';
             if (code != 0)
-                std::printf(" %c%2i", state, code);
+                say(stdout, " %c%2i", state, code);
             else
-                std::printf(" %c  ", state);
+                say(stdout, " %c  ", state);
         }
-        std::printf("\n");
+        say(stdout, "\n");
     }
 }
 
 void printText(const BlockMap& map, bool owners, int fileRow) {
-    std::printf("Image: %s\n", map.imagePath().c_str());
-    std::printf(
-        "Type: %s, %i tracks, %s%s\n", dosTypeName(map.dosType()), map.trackCount(),
+    say(stdout, "Image: %s\n", map.imagePath().c_str());
+    say(stdout, "Type: %s, %i tracks, %s%s\n", dosTypeName(map.dosType()), map.trackCount(),
         map.errorInfoKind() == 0 ? "no error info" : "with error info",
         map.readOnly() ? (", decoded from " + map.formatName() + " (read-only)").c_str() : "");
-    std::printf("Header: %s\n", utf8(map.diskHeader()).c_str());
-    std::printf("%i Blocks free\n\n", map.blocksFree());
+    say(stdout, "Header: %s\n", utf8(map.diskHeader()).c_str());
+    say(stdout, "%i Blocks free\n\n", map.blocksFree());
     printGrid(map);
     for (const ErrorLegendLine& line : errorLegend(map))
-        std::printf("  %i: %s\n", line.code, line.text.c_str());
-    std::printf("\nFiles:\n");
+        say(stdout, "  %i: %s\n", line.code, line.text.c_str());
+    say(stdout, "\nFiles:\n");
     for (int row = 0; row < map.rowCount(); ++row) {
-        std::printf("  #%-3i %s\n", row + 1,
-                    utf8(map.fileLines()[static_cast<std::size_t>(row)]).c_str());
+        say(stdout, "  #%-3i %s\n", row + 1,
+            utf8(map.fileLines()[static_cast<std::size_t>(row)]).c_str());
     }
     if (owners) {
-        std::printf("\nBlocks used by files:\n");
+        say(stdout, "\nBlocks used by files:\n");
         for (int track = 1; track <= map.trackCount(); ++track) {
             for (int sector = 0; sector < sectorsOnTrack(track, map.dosType()); ++sector) {
                 const std::vector<int> rows = map.ownersOf({track, sector});
@@ -168,22 +168,22 @@ void printText(const BlockMap& map, bool owners, int fileRow) {
                             utf8(map.fileNames()[static_cast<std::size_t>(row)]) + ": " +
                             markText(map.markAt(row, {track, sector}));
                 }
-                std::printf("%s\n", line.c_str());
+                say(stdout, "%s\n", line.c_str());
             }
         }
     }
     if (fileRow >= 0) {
-        std::printf("\nChain of #%i %s:\n", fileRow + 1,
-                    utf8(map.fileNames()[static_cast<std::size_t>(fileRow)]).c_str());
+        say(stdout, "\nChain of #%i %s:\n", fileRow + 1,
+            utf8(map.fileNames()[static_cast<std::size_t>(fileRow)]).c_str());
         for (const ChainStep& s : fileChain(map, fileRow)) {
-            std::printf("  %s  $%05X  %s", blockLabel(s.ts.track, s.ts.sector).c_str(),
-                        map.blockOffset(s.ts), markText(s.mark).c_str());
+            say(stdout, "  %s  $%05X  %s", blockLabel(s.ts.track, s.ts.sector).c_str(),
+                map.blockOffset(s.ts), markText(s.mark).c_str());
             const std::vector<int> rows = map.ownersOf(s.ts);
             if (rows.size() > 1)
-                std::printf("  (also used by %zu other file(s))", rows.size() - 1);
+                say(stdout, "  (also used by %zu other file(s))", rows.size() - 1);
             if (const int code = map.errorCode(s.ts.track, s.ts.sector))
-                std::printf("  error %i", code);
-            std::printf("\n");
+                say(stdout, "  error %i", code);
+            say(stdout, "\n");
         }
     }
 }
@@ -197,6 +197,7 @@ std::string jsonText(const BlockMap& map, bool owners, int fileRow) {
     JsonWriter j;
     j.beginObject();
     j.key("path").value(map.imagePath());
+    j.bytesUnlessUtf8("pathBytes", map.imagePath());
     j.key("dosType").value(map.dosType());
     j.key("format").value(map.formatName());
     j.key("tracks").value(map.trackCount());
@@ -261,16 +262,15 @@ bool loadMap(BlockMap& map, const std::string& path, BlockMapContext& ctx, const
         case MapLoadOutcome::Loaded:
             return true;
         case MapLoadOutcome::NoSuchFile:
-            std::fprintf(stderr, "quorvane-cli %s: %s: no such file\n", command, path.c_str());
+            say(stderr, "quorvane-cli %s: %s: no such file\n", command, path.c_str());
             return false;
         case MapLoadOutcome::NoOwnerGrids:
             return false;
         case MapLoadOutcome::NotOpened:
-            std::fprintf(stderr, "quorvane-cli %s: %s: cannot open\n", command, path.c_str());
+            say(stderr, "quorvane-cli %s: %s: cannot open\n", command, path.c_str());
             return false;
         case MapLoadOutcome::Unusable:
-            std::fprintf(stderr, "quorvane-cli %s: %s: not a usable disk image\n", command,
-                         path.c_str());
+            say(stderr, "quorvane-cli %s: %s: not a usable disk image\n", command, path.c_str());
             return false;
     }
     return false;
@@ -291,18 +291,18 @@ std::unique_ptr<Session> loadSession(const CliSettings& settings, const char* co
     std::string error;
     CliSettings loaded = settings;
     if (!loaded.load(error)) {
-        std::fprintf(stderr, "quorvane-cli %s: %s\n", command, error.c_str());
+        say(stderr, "quorvane-cli %s: %s\n", command, error.c_str());
         return nullptr;
     }
     std::vector<std::string> messages;
     std::unique_ptr<Session> session = loaded.session(host, messages);
     for (const std::string& m : messages)
-        std::fprintf(stderr, "%s\n", m.c_str());
+        say(stderr, "%s\n", m.c_str());
     return session;
 }
 
 int usageError(const char* command, const std::string& text, const char* help) {
-    std::fprintf(stderr, "quorvane-cli %s: %s\n%s", command, text.c_str(), help);
+    say(stderr, "quorvane-cli %s: %s\n%s", command, text.c_str(), Lines{help});
     return 2;
 }
 
@@ -315,7 +315,7 @@ int runBam(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         std::string error;
         if (a == "--help" || a == "-h") {
-            std::printf("%s%s%s", kBamHelp, kSettingsOptionsHelp, kAnswerOptionsHelp);
+            say(stdout, "%s%s%s", kBamHelp, kSettingsOptionsHelp, kAnswerOptionsHelp);
             return 0;
         } else if (parseAnswerOption(args, i, host, error) ||
                    settings.parseOption(args, i, error)) {
@@ -358,8 +358,7 @@ int runBam(const std::vector<std::string>& args) {
     if (!fileName.empty()) {
         fileRow = findRow(map, fileName);
         if (fileRow < 0) {
-            std::fprintf(stderr, "quorvane-cli bam: %s: no file %s\n", image.c_str(),
-                         fileName.c_str());
+            say(stderr, "quorvane-cli bam: %s: no file %s\n", image.c_str(), fileName.c_str());
             return 1;
         }
     }
@@ -382,7 +381,7 @@ int runExtract(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         std::string error;
         if (a == "--help" || a == "-h") {
-            std::printf("%s%s%s", kExtractHelp, kSettingsOptionsHelp, kAnswerOptionsHelp);
+            say(stdout, "%s%s%s", kExtractHelp, kSettingsOptionsHelp, kAnswerOptionsHelp);
             return 0;
         } else if (parseAnswerOption(args, i, host, error) ||
                    settings.parseOption(args, i, error)) {
@@ -418,8 +417,8 @@ int runExtract(const std::vector<std::string>& args) {
         return 1;
     const int row = findRow(map, positional[1]);
     if (row < 0) {
-        std::fprintf(stderr, "quorvane-cli extract: %s: no file %s\n", positional[0].c_str(),
-                     positional[1].c_str());
+        say(stderr, "quorvane-cli extract: %s: no file %s\n", positional[0].c_str(),
+            positional[1].c_str());
         return 1;
     }
     const ExtractMode mode =
@@ -428,18 +427,16 @@ int runExtract(const std::vector<std::string>& args) {
     if (r.extraction.status == ExtractStatus::Refused)
         return 1;
     if (!r.written) {
-        std::fprintf(stderr, "quorvane-cli extract: %s: %s\n", output.c_str(),
-                     r.write.error.c_str());
+        say(stderr, "quorvane-cli extract: %s: %s\n", output.c_str(), r.write.error.c_str());
         return 1;
     }
     if (r.extraction.status == ExtractStatus::Cut) {
-        std::fprintf(stderr,
-                     "quorvane-cli extract: %s: written only up to the damage (%zu bytes)\n",
-                     output.c_str(), r.extraction.data.size());
+        say(stderr, "quorvane-cli extract: %s: written only up to the damage (%zu bytes)\n",
+            output.c_str(), r.extraction.data.size());
         return 1;
     }
-    std::fprintf(stderr, "%s: %zu bytes, start address $%04X\n", output.c_str(),
-                 r.extraction.data.size(), static_cast<unsigned>(r.extraction.startAddress));
+    say(stderr, "%s: %zu bytes, start address $%04X\n", output.c_str(), r.extraction.data.size(),
+        static_cast<unsigned>(r.extraction.startAddress));
     return 0;
 }
 
@@ -451,7 +448,7 @@ int runStripErrors(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         std::string error;
         if (a == "--help" || a == "-h") {
-            std::printf("%s%s%s", kStripHelp, kSettingsOptionsHelp, kAnswerOptionsHelp);
+            say(stdout, "%s%s%s", kStripHelp, kSettingsOptionsHelp, kAnswerOptionsHelp);
             return 0;
         } else if (a == "--yes" || a == "-y") {
             host.confirmAll = true;
@@ -479,39 +476,38 @@ int runStripErrors(const std::vector<std::string>& args) {
     BlockMap& map = session->blockMap();
     const MapLoadOutcome loaded = loadBlockMap(map, image, ctx, false).outcome;
     if (loaded == MapLoadOutcome::NoSuchFile) {
-        std::fprintf(stderr, "quorvane-cli strip-errors: %s: no such file\n", image.c_str());
+        say(stderr, "quorvane-cli strip-errors: %s: no such file\n", image.c_str());
         return 1;
     }
     if (loaded != MapLoadOutcome::Loaded) {
-        std::fprintf(stderr, "quorvane-cli strip-errors: %s: not a usable disk image\n",
-                     image.c_str());
+        say(stderr, "quorvane-cli strip-errors: %s: not a usable disk image\n", image.c_str());
         return 1;
     }
     if (map.readOnly()) {
-        std::fprintf(stderr,
-                     "quorvane-cli strip-errors: %s: decoded from a %s, not a disk image file of "
-                     "its own; nothing is written to it\n",
-                     image.c_str(), map.formatName().c_str());
+        say(stderr,
+            "quorvane-cli strip-errors: %s: decoded from a %s, not a disk image file of "
+            "its own; nothing is written to it\n",
+            image.c_str(), map.formatName().c_str());
         return 1;
     }
     if (!map.hasErrorInfo()) {
-        std::fprintf(stderr, "%s: the image has no error info\n", image.c_str());
+        say(stderr, "%s: the image has no error info\n", image.c_str());
         return 0;
     }
     if (!host.confirmAll && !host.interactive()) {
-        std::fprintf(stderr,
-                     "quorvane-cli strip-errors: %s: refusing to change the image without a "
-                     "terminal to ask on; add --yes to remove the error info\n",
-                     image.c_str());
+        say(stderr,
+            "quorvane-cli strip-errors: %s: refusing to change the image without a "
+            "terminal to ask on; add --yes to remove the error info\n",
+            image.c_str());
         return 1;
     }
     const RemovalResult r = removeErrorInfo(map, ctx);
     switch (r.outcome) {
         case RemovalOutcome::Removed:
-            std::fprintf(stderr, "%s: error info removed\n", image.c_str());
+            say(stderr, "%s: error info removed\n", image.c_str());
             return 0;
         case RemovalOutcome::Cancelled:
-            std::fprintf(stderr, "%s: left unchanged\n", image.c_str());
+            say(stderr, "%s: left unchanged\n", image.c_str());
             return 1;
         case RemovalOutcome::NoErrorInfo:
             return 0;
@@ -519,7 +515,7 @@ int runStripErrors(const std::vector<std::string>& args) {
         case RemovalOutcome::WriteProtected:
         case RemovalOutcome::Failed:
             if (!r.write.error.empty())
-                std::fprintf(stderr, "quorvane-cli strip-errors: %s\n", r.write.error.c_str());
+                say(stderr, "quorvane-cli strip-errors: %s\n", r.write.error.c_str());
             return 1;
     }
     return 1;

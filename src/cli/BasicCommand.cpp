@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "Say.h"
 #include "host/Dialogs.h"
 #include "listing/ListingSave.h"
 #include "listing/PetsciiConversion.h"
@@ -52,14 +53,14 @@ class TerminalHost : public DialogHost {
 
     QuestionReply showQuestion(const QuestionRequest&) override { return {}; }
     int showError(const ErrorLayout& layout) override {
-        std::fprintf(stderr, "%s %s\n%s\n", layout.caption.c_str(), layout.line1.c_str(),
-                     layout.message.c_str());
+        say(stderr, "%s %s\n%s\n", layout.caption.c_str(), layout.line1.c_str(),
+            Lines{layout.message});
         if (!fixedAnswer && isatty(STDIN_FILENO)) {
             while (true) {
                 for (const ErrorButton& b : layout.buttons) {
-                    std::fprintf(stderr, "  [%d] %s\n", b.result, b.text.c_str());
+                    say(stderr, "  [%d] %s\n", b.result, b.text.c_str());
                 }
-                std::fprintf(stderr, "choice: ");
+                say(stderr, "choice: ");
                 std::string line;
                 if (!std::getline(std::cin, line))
                     return 2;
@@ -79,12 +80,10 @@ class TerminalHost : public DialogHost {
             chosen = &layout.buttons.back();
             answer = chosen->result;
         }
-        std::fprintf(stderr, "  -> %s\n", chosen->text.c_str());
+        say(stderr, "  -> %s\n", chosen->text.c_str());
         return answer;
     }
-    void showMessage(const std::string& text) override {
-        std::fprintf(stderr, "%s\n", text.c_str());
-    }
+    void showMessage(const std::string& text) override { say(stderr, "%s\n", Lines{text}); }
     MessageAnswer askYesNoCancel(const std::string&, const std::string&) override {
         return MessageAnswer::Cancel;
     }
@@ -146,7 +145,7 @@ int runBasic(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         const auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "quorvane-cli basic: %s needs a value\n", a.c_str());
+                say(stderr, "quorvane-cli basic: %s needs a value\n", a.c_str());
                 return false;
             }
             out = args[++i];
@@ -180,8 +179,7 @@ int runBasic(const std::vector<std::string>& args) {
             if (!value(v))
                 return 2;
             if (v != "text" && v != "rtf") {
-                std::fprintf(stderr, "quorvane-cli basic: unknown format '%s' (text, rtf)\n",
-                             v.c_str());
+                say(stderr, "quorvane-cli basic: unknown format '%s' (text, rtf)\n", v.c_str());
                 return 2;
             }
             format = v;
@@ -192,8 +190,7 @@ int runBasic(const std::vector<std::string>& args) {
             if (!value(encoding))
                 return 2;
             if (encoding != "utf8" && encoding != "cp437" && encoding != "unicode") {
-                std::fprintf(stderr, "quorvane-cli basic: unknown encoding '%s'\n",
-                             encoding.c_str());
+                say(stderr, "quorvane-cli basic: unknown encoding '%s'\n", encoding.c_str());
                 return 2;
             }
         } else if (a == "--answer") {
@@ -206,12 +203,12 @@ int runBasic(const std::vector<std::string>& args) {
             } else if (v == "abort-file") {
                 host.fixedAnswer = 3;
             } else {
-                std::fprintf(stderr, "quorvane-cli basic: unknown answer '%s'\n", v.c_str());
+                say(stderr, "quorvane-cli basic: unknown answer '%s'\n", v.c_str());
                 return 2;
             }
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "quorvane-cli basic: unknown option '%s'\n%s", a.c_str(),
-                         kBasicUsage);
+            say(stderr, "quorvane-cli basic: unknown option '%s'\n%s", a.c_str(),
+                Lines{kBasicUsage});
             return 2;
         } else {
             files.push_back(a);
@@ -231,7 +228,7 @@ int runBasic(const std::vector<std::string>& args) {
     if (!settingsPath.empty()) {
         auto loaded = IniFile::load(settingsPath);
         if (!loaded) {
-            std::fprintf(stderr, "quorvane-cli basic: cannot read %s\n", settingsPath.c_str());
+            say(stderr, "quorvane-cli basic: cannot read %s\n", settingsPath.c_str());
             return 2;
         }
         ini = std::move(*loaded);
@@ -255,11 +252,10 @@ int runBasic(const std::vector<std::string>& args) {
                 mode = static_cast<int>(m);
         }
         if (mode < 0) {
-            std::fprintf(stderr,
-                         "quorvane-cli basic: unknown mode '%s'; modes:", modeName->c_str());
+            say(stderr, "quorvane-cli basic: unknown mode '%s'; modes:", modeName->c_str());
             for (const std::string& m : modes)
-                std::fprintf(stderr, " \"%s\"", m.c_str());
-            std::fprintf(stderr, "\n");
+                say(stderr, " \"%s\"", m.c_str());
+            say(stderr, "\n");
             return 2;
         }
         options.autodetect = false;
@@ -297,7 +293,7 @@ int runBasic(const std::vector<std::string>& args) {
         if (r.result != 0) {
             status = 1;
             const std::string why = !r.error.empty() ? r.error : r.textSet ? r.text : "cannot list";
-            std::fprintf(stderr, "quorvane-cli basic: %s: %s\n", files[f].c_str(), why.c_str());
+            say(stderr, "quorvane-cli basic: %s: %s\n", files[f].c_str(), why.c_str());
             continue;
         }
         const std::size_t start = document.text.size();
@@ -321,7 +317,7 @@ int runBasic(const std::vector<std::string>& args) {
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fflush(stdout);
     } else if (!writeFileAtomically(output, out, Durability::RenamedOnly)) {
-        std::fprintf(stderr, "quorvane-cli basic: cannot write %s\n", output.c_str());
+        say(stderr, "quorvane-cli basic: cannot write %s\n", output.c_str());
         return 1;
     }
     return status;
@@ -347,8 +343,8 @@ int runTokenTable(const std::vector<std::string>& args) {
         } else if (a == "--modes") {
             modes = true;
         } else {
-            std::fprintf(stderr, "quorvane-cli tokentable: unexpected '%s'\n%s", a.c_str(),
-                         kTableUsage);
+            say(stderr, "quorvane-cli tokentable: unexpected '%s'\n%s", a.c_str(),
+                Lines{kTableUsage});
             return 2;
         }
     }
@@ -367,11 +363,11 @@ int runTokenTable(const std::vector<std::string>& args) {
     }
     if (modes) {
         for (std::size_t m = 0; m < table.modeList().size(); ++m) {
-            std::printf("%s:", table.modeList()[m].c_str());
+            say(stdout, "%s:", table.modeList()[m].c_str());
             for (const int c : table.buildLinkTable(static_cast<int>(m), true)) {
-                std::printf(" %d", c);
+                say(stdout, " %d", c);
             }
-            std::printf("\n");
+            say(stdout, "\n");
         }
     }
     if (!savePath.empty() && !table.saveTokenTableCsv(savePath))

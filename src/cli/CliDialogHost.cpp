@@ -1,5 +1,7 @@
 #include "CliDialogHost.h"
 
+#include "Say.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,7 +34,7 @@ void CliDialogHost::presetAnswer(QuestionMode mode, int result, int choice, bool
 }
 
 std::optional<std::string> CliDialogHost::readLine(const std::string& prompt) {
-    std::fprintf(stderr, "%s", prompt.c_str());
+    say(stderr, "%s", Lines{prompt});
     std::fflush(stderr);
     std::string line;
     if (!std::getline(std::cin, line))
@@ -57,18 +59,17 @@ QuestionReply CliDialogHost::showQuestion(const QuestionRequest& r) {
             answer += " (" + form.radioLabels[static_cast<std::size_t>(reply.choice - 1)] + ")";
         }
         if (!quiet_) {
-            std::fprintf(stderr, "%s %s: %s -> %s\n", form.caption.c_str(), r.path.c_str(),
-                         r.message.c_str(), answer.c_str());
+            say(stderr, "%s %s: %s -> %s\n", form.caption.c_str(), r.path.c_str(),
+                r.message.c_str(), answer.c_str());
         }
         return reply;
     }
-    std::fprintf(stderr, "\n%s\n  %s\n  %s\n", form.caption.c_str(), r.path.c_str(),
-                 r.message.c_str());
+    say(stderr, "\n%s\n  %s\n  %s\n", form.caption.c_str(), r.path.c_str(), r.message.c_str());
     QuestionReply reply;
     reply.choice = r.preset.choice;
     if (!form.extensions.empty()) {
         for (std::size_t i = 0; i < form.extensions.size(); ++i) {
-            std::fprintf(stderr, "    %zu) %s\n", i + 1, form.extensions[i].c_str());
+            say(stderr, "    %zu) %s\n", i + 1, form.extensions[i].c_str());
         }
         const auto line = readLine("  extensions to process [1]: ");
         if (line && !line->empty())
@@ -79,7 +80,7 @@ QuestionReply CliDialogHost::showQuestion(const QuestionRequest& r) {
     }
     if (!form.radioLabels.empty()) {
         for (std::size_t i = 0; i < form.radioLabels.size(); ++i) {
-            std::fprintf(stderr, "    %zu) %s\n", i + 1, form.radioLabels[i].c_str());
+            say(stderr, "    %zu) %s\n", i + 1, form.radioLabels[i].c_str());
         }
         const auto line = readLine("  handle this image as [1]: ");
         reply.choice = line && !line->empty() ? std::atoi(line->c_str()) : 1;
@@ -95,7 +96,7 @@ QuestionReply CliDialogHost::showQuestion(const QuestionRequest& r) {
     for (std::size_t i = 0; i < form.buttons.size(); ++i) {
         buttons += "  " + std::to_string(i + 1) + ") " + form.buttons[i].text;
     }
-    std::fprintf(stderr, "%s\n", buttons.c_str());
+    say(stderr, "%s\n", buttons.c_str());
     const auto line = readLine("  choice [1]: ");
     if (!line)
         return reply;  // end of input: like Escape
@@ -112,13 +113,13 @@ QuestionReply CliDialogHost::showQuestion(const QuestionRequest& r) {
 }
 
 int CliDialogHost::showError(const ErrorLayout& layout) {
-    std::fprintf(stderr, "%s\n", layout.caption.c_str());
+    say(stderr, "%s\n", layout.caption.c_str());
     if (!layout.line1.empty())
-        std::fprintf(stderr, "  %s\n", layout.line1.c_str());
+        say(stderr, "  %s\n", layout.line1.c_str());
     if (layout.showLine2 && !layout.line2.empty()) {
-        std::fprintf(stderr, "  %s\n", layout.line2.c_str());
+        say(stderr, "  %s\n", layout.line2.c_str());
     }
-    std::fprintf(stderr, "  %s\n", layout.message.c_str());
+    say(stderr, "  %s\n", Lines{layout.message});
     if (layout.buttons.size() == 1 || !interactive_) {
         // Batch: the default button (the safe answer).
         for (const ErrorButton& b : layout.buttons) {
@@ -131,7 +132,7 @@ int CliDialogHost::showError(const ErrorLayout& layout) {
     for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
         buttons += "  " + std::to_string(i + 1) + ") " + layout.buttons[i].text;
     }
-    std::fprintf(stderr, "%s\n", buttons.c_str());
+    say(stderr, "%s\n", buttons.c_str());
     const auto line = readLine("  choice: ");
     if (!line || line->empty())
         return 2;
@@ -141,11 +142,11 @@ int CliDialogHost::showError(const ErrorLayout& layout) {
 
 void CliDialogHost::showMessage(const std::string& text) {
     if (!quiet_)
-        std::fprintf(stderr, "%s\n", text.c_str());
+        say(stderr, "%s\n", Lines{text});
 }
 
 MessageAnswer CliDialogHost::askYesNoCancel(const std::string& caption, const std::string& text) {
-    std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
+    say(stderr, "%s\n%s\n", caption.c_str(), Lines{text});
     if (!interactive_)
         return MessageAnswer::No;
     const auto line = readLine("  [y]es, [n]o, [c]ancel: ");
@@ -159,7 +160,7 @@ MessageAnswer CliDialogHost::askYesNoCancel(const std::string& caption, const st
 }
 
 bool CliDialogHost::askOkCancel(const std::string& caption, const std::string& text) {
-    std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
+    say(stderr, "%s\n%s\n", caption.c_str(), Lines{text});
     if (!interactive_)
         return false;
     const auto line = readLine("  [o]k, [c]ancel: ");

@@ -1,4 +1,5 @@
 #include "CliListing.h"
+#include "Say.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -17,17 +18,15 @@ ListerOptions listingOptions(const CliSettings& settings, std::string& pathOptio
     std::vector<std::string> messages;
     ListerOptions options = settings.listerOptions(messages, &pathOption);
     for (const std::string& m : messages)
-        std::fprintf(stderr, "%s\n", m.c_str());
+        say(stderr, "%s\n", m.c_str());
     return options;
 }
 
 std::vector<std::string> collectInputs(const char* command, const std::vector<std::string>& inputs,
                                        int& status) {
     std::vector<std::string> missing;
-    std::vector<std::string> notes;
-    std::vector<std::string> files = collectFiles(inputs, &missing, &notes);
-    for (const std::string& n : notes)
-        std::fprintf(stderr, "quorvane-cli %s: %s\n", command, n.c_str());
+    // An archive stays one file here: its images are read as the run passes them.
+    std::vector<std::string> files = collectFiles(inputs, &missing, nullptr, false);
     for (const std::string& m : missing) {
         // "IMAGE.d81/NAME" names a sub-directory of an image, "ARCHIVE/MEMBER" an image
         // inside an archive: opened as images.
@@ -35,10 +34,19 @@ std::vector<std::string> collectInputs(const char* command, const std::vector<st
             files.push_back(m);
             continue;
         }
-        std::fprintf(stderr, "quorvane-cli %s: %s: no such file or folder\n", command, m.c_str());
+        say(stderr, "quorvane-cli %s: %s: no such file or folder\n", command, m.c_str());
         status = 1;
     }
     return files;
+}
+
+void reportArchiveNote(const char* command, const std::string& note) {
+    say(stderr, "quorvane-cli %s: %s\n", command, note.c_str());
+}
+
+void reportArchiveWithoutImage(const char* command, const std::string& archive, int& status) {
+    say(stderr, "quorvane-cli %s: %s: no readable disk image\n", command, archive.c_str());
+    status = 1;
 }
 
 void forEachImage(const char* command, const std::vector<std::string>& files,
@@ -46,27 +54,46 @@ void forEachImage(const char* command, const std::vector<std::string>& files,
                   const std::function<bool(const std::string& path, DiskImage& image)>& use) {
     UnsupportedSizeLog log;
     bool abortRun = false;
-    for (const std::string& path : files) {
-        DetectContext ctx{options, dialogs, abortRun, imageFolder(path), &log};
-        OpenResult opened = openForListing(path, ctx);
+    bool going = true;
+    // One image, opened or not: false when the walk ends here.
+    const auto take = [&](const std::string& path, OpenResult& opened) {
         if (opened.outcome == OpenOutcome::Stop)
-            break;
+            return false;
         if (opened.outcome == OpenOutcome::Skipped) {
             const bool unreadable = opened.reason.starts_with("cannot open");
             if (unreadable || reportSkipped) {
-                std::fprintf(stderr, "quorvane-cli %s: %s: skipped: %s\n", command, path.c_str(),
-                             opened.reason.c_str());
+                say(stderr, "quorvane-cli %s: %s: skipped: %s\n", command, path.c_str(),
+                    opened.reason.c_str());
             }
             if (unreadable)
                 status = 1;
-            if (abortRun)
-                break;
-            continue;
+            return !abortRun;
         }
         if (opened.tell)
             dialogs.showError(command, path, "", opened.reason, errorflag::TellImage);
-        if (!use(path, *opened.image) || abortRun)
-            break;
+        return use(path, *opened.image) && !abortRun;
+    };
+    for (std::size_t i = 0; i < files.size() && going; ++i) {
+        const std::string& path = files[i];
+        DetectContext ctx{options, dialogs, abortRun, imageFolder(path), &log};
+        if (isArchiveFile(path)) {
+            // Read once, front to back: each image is used as the read passes it.
+            bool opened = false;
+            forEachArchiveImage(
+                path,
+                [&](const std::string& member, std::optional<DiskImage>& image,
+                    const std::string& error) {
+                    OpenResult r = openedForListing(std::move(image), error, false, ctx);
+                    opened = opened || r.outcome == OpenOutcome::Opened;
+                    return going = take(member, r);
+                },
+                [&](const std::string& note) { reportArchiveNote(command, note); });
+            if (!opened && going)
+                reportArchiveWithoutImage(command, path, status);
+            continue;
+        }
+        OpenResult opened = openForListing(path, ctx);
+        going = take(path, opened);
     }
 }
 
@@ -74,7 +101,7 @@ bool makeOutputFolder(const char* command, std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) {
-        std::fprintf(stderr, "quorvane-cli %s: cannot create %s\n", command, folder.c_str());
+        say(stderr, "quorvane-cli %s: cannot create %s\n", command, folder.c_str());
         return false;
     }
     if (folder.back() != '/')
@@ -92,11 +119,11 @@ std::vector<std::string> CliListing::ReportingHost::notListed(
     std::vector<std::string> out;
     std::size_t k = 0;
     for (int i = 0; i <= position_ && i < static_cast<int>(files.size()); ++i) {
-        if (k < listed_.size() && listed_[k] == i) {
+        // An archive lists its images at one position, once each.
+        while (k < listed_.size() && listed_[k] < i)
             ++k;
-        } else {
+        if (k == listed_.size() || listed_[k] != i)
             out.push_back(files[static_cast<std::size_t>(i)]);
-        }
     }
     return out;
 }
@@ -113,9 +140,15 @@ int CliListing::run(const char* command, const std::vector<std::string>& files,
     listing_.mode = upperLower ? CharMode::UpperLower : CharMode::UpperGraphics;
     listing_.fileList = files;
     listing_.saveDir = dropSaveFolder(inputs, pathOption);
+    listing_.setArchiveNotes(
+        [command](const std::string& note) { reportArchiveNote(command, note); });
     const int listed = listing_.listFiles(RunKind::Drop);
+    for (const std::string& a : listing_.archivesWithoutImage())
+        reportArchiveWithoutImage(command, a, status);
     for (const std::string& f : host_.notListed(files)) {
-        std::fprintf(stderr, "quorvane-cli %s: %s: not listed\n", command, f.c_str());
+        if (isArchiveFile(f))
+            continue;  // told above, or listed
+        say(stderr, "quorvane-cli %s: %s: not listed\n", command, f.c_str());
         std::error_code ec;
         if (!std::filesystem::is_regular_file(f, ec))
             status = 1;

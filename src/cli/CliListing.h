@@ -22,9 +22,16 @@ ListerOptions listingOptions(const CliSettings& settings, std::string& pathOptio
 std::vector<std::string> collectInputs(const char* command, const std::vector<std::string>& inputs,
                                        int& status);
 
+// What an archive holds that is not read, told on standard error as the read finds it.
+void reportArchiveNote(const char* command, const std::string& note);
+// An archive that gave no image that could be listed: told, and status 1, as for any
+// named file that could not be read, in every command.
+void reportArchiveWithoutImage(const char* command, const std::string& archive, int& status);
+
 // Opens the files one after the other as a listing does (extension check, variant
 // detection with its questions) and hands every usable image to use. A file that
-// cannot be opened is reported and sets status to 1; the other files that are skipped
+// cannot be opened is reported and sets status to 1; an archive's images are opened as
+// its one read passes them; the other files that are skipped
 // are reported as well when reportSkipped. A stop answer, "Cancel All" or use returning
 // false ends the walk.
 void forEachImage(const char* command, const std::vector<std::string>& files,

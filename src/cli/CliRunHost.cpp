@@ -1,5 +1,7 @@
 #include "CliRunHost.h"
 
+#include "Say.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,8 +31,8 @@ void CliRunHost::draw(int position, bool force) {
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     const double rate = elapsed > 0 ? position / elapsed : 0.0;
     const double left = rate > 0 ? (total_ - position) / rate : 0.0;
-    std::fprintf(stderr, "\r%d/%d images, %.0f images/s, time left %s   ", position, total_, rate,
-                 formatDuration(left).c_str());
+    say(stderr, "\r%d/%d images, %.0f images/s, time left %s   ", position, total_, rate,
+        formatDuration(left).c_str());
     std::fflush(stderr);
     drawn_ = true;
 }
@@ -39,7 +41,7 @@ void CliRunHost::runFinished() {
     if (!enabled_ || !drawn_)
         return;
     draw(total_, true);
-    std::fprintf(stderr, "\n");
+    say(stderr, "\n");
 }
 
 }  // namespace qv::cli

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "Say.h"
 #include "collection/CollectionIndex.h"
 #include "collection/IndexReports.h"
 
@@ -28,7 +29,7 @@ int runDupes(const std::vector<std::string>& args) {
             return 0;
         } else if (a == "--db" || a == "--format" || a == "--min-blocks") {
             if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "quorvane-cli dupes: %s needs a value\n", a.c_str());
+                say(stderr, "quorvane-cli dupes: %s needs a value\n", a.c_str());
                 return 2;
             }
             const std::string& v = args[++i];
@@ -39,20 +40,20 @@ int runDupes(const std::vector<std::string>& args) {
                     minBlocks = -1;
                 }
                 if (minBlocks < 0) {
-                    std::fprintf(stderr, "quorvane-cli dupes: --min-blocks takes a number\n");
+                    say(stderr, "quorvane-cli dupes: --min-blocks takes a number\n");
                     return 2;
                 }
             } else {
                 (a == "--db" ? db : format) = v;
             }
         } else {
-            std::fprintf(stderr, "quorvane-cli dupes: unknown argument '%s'\n", a.c_str());
+            say(stderr, "quorvane-cli dupes: unknown argument '%s'\n", a.c_str());
             return 2;
         }
     }
     const std::optional<ReportFormat> f = reportFormat(format);
     if (!f) {
-        std::fprintf(stderr, "quorvane-cli dupes: --format takes text, json or csv\n");
+        say(stderr, "quorvane-cli dupes: --format takes text, json or csv\n");
         return 2;
     }
     if (db.empty()) {
@@ -62,7 +63,7 @@ int runDupes(const std::vector<std::string>& args) {
     std::string error;
     const auto index = CollectionIndex::open(db, CollectionIndex::Access::Read, error);
     if (!index) {
-        std::fprintf(stderr, "quorvane-cli dupes: %s\n", error.c_str());
+        say(stderr, "quorvane-cli dupes: %s\n", error.c_str());
         return 1;
     }
     const std::string out = dupesReport(index->dupes(minBlocks), *f);

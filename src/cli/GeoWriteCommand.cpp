@@ -8,6 +8,7 @@
 #include "CliListing.h"
 #include "CliSettings.h"
 #include "Command.h"
+#include "Say.h"
 #include "geos/ExportNames.h"
 #include "geos/GeoWrite.h"
 #include "geos/GeosDocuments.h"
@@ -91,7 +92,7 @@ const Document* findDocument(const std::vector<Document>& documents, const std::
 }
 
 int usage(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
+    say(stderr, "%s: %s\n", kName, message.c_str());
     return 2;
 }
 
@@ -165,7 +166,7 @@ int runGeoWrite(const std::vector<std::string>& args) {
     if (!geos.fontTable.message.empty())
         messages.push_back(geos.fontTable.message);
     for (const std::string& m : messages)
-        std::fprintf(stderr, "%s: %s\n", kName, m.c_str());
+        say(stderr, "%s: %s\n", kName, m.c_str());
     GeoWriteOptions& o = view.options;
     o.paperA4 = o.paperA4 && !letter;
     o.pageNumbers = o.pageNumbers && !noPageNumbers;
@@ -175,7 +176,7 @@ int runGeoWrite(const std::vector<std::string>& args) {
     o.showPrintColours = o.showPrintColours || colours;
     if (fontTable) {
         if (!o.hasFontTable) {
-            std::fprintf(stderr, "%s: %s\n", kName, missingFontTableMessage().c_str());
+            say(stderr, "%s: %s\n", kName, missingFontTableMessage().c_str());
             return 2;
         }
         o.useFontTable = true;
@@ -188,8 +189,8 @@ int runGeoWrite(const std::vector<std::string>& args) {
 
     auto convert = [&](const std::string& imagePath, const Document& d, const std::string& target) {
         if (view.convertGeoWrite(context, imagePath, d.name, d.offsetText, d.classText) != 0) {
-            std::fprintf(stderr, "%s: %s: %s: not converted\n", kName, imagePath.c_str(),
-                         windows1252ToUtf8(d.name).c_str());
+            say(stderr, "%s: %s: %s: not converted\n", kName, imagePath.c_str(),
+                windows1252ToUtf8(d.name).c_str());
             status = 1;
             return;
         }
@@ -197,7 +198,7 @@ int runGeoWrite(const std::vector<std::string>& args) {
             status = 1;
             return;
         }
-        std::printf("%s\n", target.c_str());
+        say(stdout, "%s\n", target.c_str());
         ++written;
     };
 
@@ -208,16 +209,16 @@ int runGeoWrite(const std::vector<std::string>& args) {
         DetectContext ctx{options, dialogs, abortRun, folderPart(imagePath), nullptr};
         OpenResult opened = openForListing(imagePath, ctx);
         if (opened.outcome != OpenOutcome::Opened) {
-            std::fprintf(stderr, "%s: %s: %s\n", kName, imagePath.c_str(),
-                         opened.reason.empty() ? "not a usable image" : opened.reason.c_str());
+            say(stderr, "%s: %s: %s\n", kName, imagePath.c_str(),
+                opened.reason.empty() ? "not a usable image" : opened.reason.c_str());
             return 1;
         }
         const std::vector<Document> documents = geoWriteDocuments(*opened.image, options, dialogs);
         opened.image.reset();
         const Document* d = findDocument(documents, name);
         if (!d) {
-            std::fprintf(stderr, "%s: %s: no GeoWrite document named '%s'\n", kName,
-                         imagePath.c_str(), name.c_str());
+            say(stderr, "%s: %s: no GeoWrite document named '%s'\n", kName, imagePath.c_str(),
+                name.c_str());
             return 1;
         }
         convert(imagePath, *d, output);
@@ -241,7 +242,7 @@ int runGeoWrite(const std::vector<std::string>& args) {
                      }
                      return true;
                  });
-    std::fprintf(stderr, "%s: %i document(s) written\n", kName, written);
+    say(stderr, "%s: %i document(s) written\n", kName, written);
     return status;
 }
 

@@ -8,6 +8,7 @@
 #include "CliRunHost.h"
 #include "CliSettings.h"
 #include "Command.h"
+#include "Say.h"
 #include "geos/CatalogueExport.h"
 #include "geos/GeosCatalogue.h"
 #include "host/Dialogs.h"
@@ -72,7 +73,7 @@ bool parseColumns(const std::string& list, ColumnFilter& filter) {
 }
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "quorvane-cli geos: %s\n", message.c_str());
+    say(stderr, "quorvane-cli geos: %s\n", message.c_str());
     return 2;
 }
 
@@ -94,7 +95,7 @@ int runGeos(const std::vector<std::string>& args) {
             return &args[++i];
         };
         if (a == "--help" || a == "-h") {
-            std::printf("%s%s%s", kGeosHelp, kSettingsOptionsHelp, kAnswerOptionsHelp);
+            say(stdout, "%s%s%s", kGeosHelp, kSettingsOptionsHelp, kAnswerOptionsHelp);
             return 0;
         } else if (parseAnswerOption(args, i, host, error)) {
             if (!error.empty())
@@ -159,7 +160,7 @@ int runGeos(const std::vector<std::string>& args) {
     std::vector<std::string> messages;
     const std::unique_ptr<Session> session = settings.session(host, messages);
     for (const std::string& m : messages)
-        std::fprintf(stderr, "quorvane-cli geos: %s\n", m.c_str());
+        say(stderr, "quorvane-cli geos: %s\n", m.c_str());
     // The catalogue is what this command is for.
     session->options().change([](ListerOptions& o) { o.generateGeosFileDetails = true; });
     const ListerOptions& options = session->listerOptions();
@@ -183,7 +184,10 @@ int runGeos(const std::vector<std::string>& args) {
     listing.setHost(&runHost);
     listing.setGeosSink(&catalogue);
     listing.fileList = collectInputs("geos", inputs, status);
+    listing.setArchiveNotes([](const std::string& note) { reportArchiveNote("geos", note); });
     listing.listFiles(RunKind::Load);
+    for (const std::string& a : listing.archivesWithoutImage())
+        reportArchiveWithoutImage("geos", a, status);
     if (catalogue.addingStopped())
         status = 1;  // the catalogue refused a row and stopped taking more
 
@@ -200,7 +204,7 @@ int runGeos(const std::vector<std::string>& args) {
     } else if (!writeCatalogueList(catalogue, format, output, filter, dialogs)) {
         status = 1;
     }
-    std::fprintf(stderr, "%s\n", catalogue.listedStatus().c_str());
+    say(stderr, "%s\n", catalogue.listedStatus().c_str());
     return status;
 }
 

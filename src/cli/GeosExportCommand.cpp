@@ -7,6 +7,7 @@
 #include "CliListing.h"
 #include "CliSettings.h"
 #include "Command.h"
+#include "Say.h"
 #include "geos/ExportNames.h"
 #include "geos/FontView.h"
 #include "geos/GeoPaint.h"
@@ -74,10 +75,10 @@ struct Exporter {
             return false;
         const bool ok = png ? savePng(*target, picture) : saveBmp(*target, picture);
         if (ok) {
-            std::printf("%s\n", target->c_str());
+            say(stdout, "%s\n", target->c_str());
             ++written;
         } else {
-            std::fprintf(stderr, "quorvane-cli geos-export: cannot write %s\n", target->c_str());
+            say(stderr, "quorvane-cli geos-export: cannot write %s\n", target->c_str());
             status = 1;
         }
         return true;
@@ -151,18 +152,18 @@ int runGeosExport(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         std::string error;
         if (a == "--help" || a == "-h") {
-            std::printf("%s%s%s", kHelp, kAnswerOptionsHelp, kSettingsOptionsHelp);
+            say(stdout, "%s%s%s", kHelp, kAnswerOptionsHelp, kSettingsOptionsHelp);
             return 0;
         } else if (parseAnswerOption(args, i, host, error) ||
                    settings.parseOption(args, i, error)) {
             if (!error.empty()) {
-                std::fprintf(stderr, "quorvane-cli geos-export: %s\n", error.c_str());
+                say(stderr, "quorvane-cli geos-export: %s\n", error.c_str());
                 return 2;
             }
         } else if (a == "--format") {
             const std::string v = i + 1 < args.size() ? args[++i] : "";
             if (v != "bmp" && v != "png") {
-                std::fprintf(stderr, "quorvane-cli geos-export: --format takes bmp or png\n");
+                say(stderr, "quorvane-cli geos-export: --format takes bmp or png\n");
                 return 2;
             }
             png = v == "png";
@@ -176,19 +177,19 @@ int runGeosExport(const std::vector<std::string>& args) {
             }
         } else if (a == "-o") {
             if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "quorvane-cli geos-export: -o needs a folder\n");
+                say(stderr, "quorvane-cli geos-export: -o needs a folder\n");
                 return 2;
             }
             folder = args[++i];
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "quorvane-cli geos-export: unknown option '%s'\n", a.c_str());
+            say(stderr, "quorvane-cli geos-export: unknown option '%s'\n", a.c_str());
             return 2;
         } else {
             inputs.push_back(a);
         }
     }
     if (inputs.empty() || folder.empty()) {
-        std::fprintf(stderr, "%s", kHelp);
+        say(stderr, "%s", kHelp);
         return 2;
     }
     if (!makeOutputFolder("geos-export", folder))
@@ -196,13 +197,13 @@ int runGeosExport(const std::vector<std::string>& args) {
 
     std::string error;
     if (!settings.load(error)) {
-        std::fprintf(stderr, "quorvane-cli geos-export: %s\n", error.c_str());
+        say(stderr, "quorvane-cli geos-export: %s\n", error.c_str());
         return 2;
     }
     std::vector<std::string> messages;
     const ListerOptions options = settings.listerOptions(messages);
     for (const std::string& m : messages)
-        std::fprintf(stderr, "quorvane-cli geos-export: %s\n", m.c_str());
+        say(stderr, "quorvane-cli geos-export: %s\n", m.c_str());
     const GeosViewerSettings viewer =
         geosViewerSettings(settings.ini, GeosCatalogueSettings::load(settings.ini));
     Dialogs dialogs(host);
@@ -216,7 +217,7 @@ int runGeosExport(const std::vector<std::string>& args) {
                      exporter.exportImage(path, image);
                      return true;
                  });
-    std::fprintf(stderr, "quorvane-cli geos-export: %i picture(s) written\n", exporter.written);
+    say(stderr, "quorvane-cli geos-export: %i picture(s) written\n", exporter.written);
     return exporter.status;
 }
 

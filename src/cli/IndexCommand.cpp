@@ -5,6 +5,7 @@
 
 #include "CliRunHost.h"
 #include "Command.h"
+#include "Say.h"
 #include "collection/CollectionIndex.h"
 #include "collection/IndexUpdate.h"
 
@@ -42,7 +43,7 @@ int runIndex(const std::vector<std::string>& args) {
             return 0;
         } else if (a == "--db" || a == "--jobs") {
             if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "quorvane-cli index: %s needs a value\n", a.c_str());
+                say(stderr, "quorvane-cli index: %s needs a value\n", a.c_str());
                 return 2;
             }
             if (a == "--db") {
@@ -54,12 +55,12 @@ int runIndex(const std::vector<std::string>& args) {
                     jobs = 0;
                 }
                 if (jobs < 1 || jobs > 64) {
-                    std::fprintf(stderr, "quorvane-cli index: --jobs takes 1 to 64\n");
+                    say(stderr, "quorvane-cli index: --jobs takes 1 to 64\n");
                     return 2;
                 }
             }
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "quorvane-cli index: unknown option '%s'\n", a.c_str());
+            say(stderr, "quorvane-cli index: unknown option '%s'\n", a.c_str());
             return 2;
         } else {
             roots.push_back(a);
@@ -73,13 +74,13 @@ int runIndex(const std::vector<std::string>& args) {
     std::vector<std::string> missing;
     collectionFiles(roots, &missing);
     for (const std::string& m : missing) {
-        std::fprintf(stderr, "quorvane-cli index: %s: no such file or folder\n", m.c_str());
+        say(stderr, "quorvane-cli index: %s: no such file or folder\n", m.c_str());
         status = 1;
     }
     std::string error;
     const auto index = CollectionIndex::open(db, CollectionIndex::Access::Update, error);
     if (!index) {
-        std::fprintf(stderr, "quorvane-cli index: %s\n", error.c_str());
+        say(stderr, "quorvane-cli index: %s\n", error.c_str());
         return 1;
     }
     // Ctrl-C ends the run after the batch being written; a second one the usual way.
@@ -91,18 +92,17 @@ int runIndex(const std::vector<std::string>& args) {
     options.host = &host;
     options.abort = &gStop;
     options.failure = [&](const std::string& path, const std::string& reason) {
-        std::fprintf(stderr, "quorvane-cli index: %s: not read: %s\n", path.c_str(),
-                     reason.c_str());
+        say(stderr, "quorvane-cli index: %s: not read: %s\n", path.c_str(), reason.c_str());
         status = 1;
     };
     UpdateCounts counts;
     if (!updateIndex(*index, roots, options, counts, error)) {
-        std::fprintf(stderr, "quorvane-cli index: %s: %s\n", db.c_str(), error.c_str());
+        say(stderr, "quorvane-cli index: %s: %s\n", db.c_str(), error.c_str());
         return 1;
     }
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    std::printf("%s\n", updateSummary(counts).c_str());
+    say(stdout, "%s\n", updateSummary(counts).c_str());
     return counts.aborted ? 130 : status;
 }
 

@@ -7,6 +7,7 @@
 #include "CliListing.h"
 #include "CliSettings.h"
 #include "Command.h"
+#include "Say.h"
 #include "host/Dialogs.h"
 #include "image/Detection.h"
 #include "image/DiskFormat.h"
@@ -79,7 +80,7 @@ bool writeOutput(const std::string& output, const std::string& text) {
         return true;
     }
     if (!writeFileAtomically(output, text, Durability::RenamedOnly)) {
-        std::fprintf(stderr, "quorvane-cli list: cannot write %s\n", output.c_str());
+        say(stderr, "quorvane-cli list: cannot write %s\n", output.c_str());
         return false;
     }
     return true;
@@ -91,7 +92,7 @@ int noImagesFound(const std::vector<std::string>& inputs) {
     std::string where;
     for (const std::string& i : inputs)
         where += (where.empty() ? "" : ", ") + i;
-    std::fprintf(stderr, "quorvane-cli list: no disk images found in %s\n", where.c_str());
+    say(stderr, "quorvane-cli list: no disk images found in %s\n", where.c_str());
     return 1;
 }
 
@@ -106,6 +107,7 @@ std::string jsonListing(const std::vector<std::string>& files, const ListerOptio
                      const DiskHeader header = readHeader(image, options);
                      j.beginObject();
                      j.key("path").value(path);
+                     j.bytesUnlessUtf8("pathBytes", path);
                      j.key("size").value(static_cast<long long>(image.size()));
                      j.key("dosType").value(image.dosType());
                      j.key("format").value(shownFormatName(image));
@@ -152,18 +154,18 @@ int runList(const std::vector<std::string>& args) {
         std::string error;
         const auto value = [&](const char* what) -> const std::string* {
             if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "quorvane-cli list: %s needs a value\n", what);
+                say(stderr, "quorvane-cli list: %s needs a value\n", what);
                 return nullptr;
             }
             return &args[++i];
         };
         if (a == "--help" || a == "-h") {
-            std::printf("%s%s%s", kListHelp, kSettingsOptionsHelp, kAnswerOptionsHelp);
+            say(stdout, "%s%s%s", kListHelp, kSettingsOptionsHelp, kAnswerOptionsHelp);
             return 0;
         } else if (parseAnswerOption(args, i, host, error) ||
                    settings.parseOption(args, i, error)) {
             if (!error.empty()) {
-                std::fprintf(stderr, "quorvane-cli list: %s\n", error.c_str());
+                say(stderr, "quorvane-cli list: %s\n", error.c_str());
                 return 2;
             }
         } else if (a == "--format" || a == "--encoding" || a == "-o" || a == "--on-exists") {
@@ -179,22 +181,22 @@ int runList(const std::vector<std::string>& args) {
         } else if (a == "--generate") {
             generate = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "quorvane-cli list: unknown option '%s'\n", a.c_str());
+            say(stderr, "quorvane-cli list: unknown option '%s'\n", a.c_str());
             return 2;
         } else {
             inputs.push_back(a);
         }
     }
     if (format != "text" && format != "rtf" && format != "json") {
-        std::fprintf(stderr, "quorvane-cli list: --format takes text, rtf or json\n");
+        say(stderr, "quorvane-cli list: --format takes text, rtf or json\n");
         return 2;
     }
     if (encoding != "utf8" && encoding != "cp437" && encoding != "ansi" && encoding != "unicode") {
-        std::fprintf(stderr, "quorvane-cli list: --encoding takes utf8, cp437, ansi or unicode\n");
+        say(stderr, "quorvane-cli list: --encoding takes utf8, cp437, ansi or unicode\n");
         return 2;
     }
     if (onExists != "keep" && onExists != "overwrite" && onExists != "append") {
-        std::fprintf(stderr, "quorvane-cli list: --on-exists takes keep, overwrite or append\n");
+        say(stderr, "quorvane-cli list: --on-exists takes keep, overwrite or append\n");
         return 2;
     }
     if (inputs.empty()) {
@@ -203,7 +205,7 @@ int runList(const std::vector<std::string>& args) {
     }
     std::string error;
     if (!settings.load(error)) {
-        std::fprintf(stderr, "quorvane-cli list: %s\n", error.c_str());
+        say(stderr, "quorvane-cli list: %s\n", error.c_str());
         return 2;
     }
     std::string pathOption;

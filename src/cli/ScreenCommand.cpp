@@ -6,6 +6,7 @@
 #include "CliListing.h"
 #include "CliSettings.h"
 #include "Command.h"
+#include "Say.h"
 #include "host/Dialogs.h"
 #include "screen/C64Screen.h"
 #include "screen/Charset.h"
@@ -64,24 +65,24 @@ int runScreen(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         std::string error;
         if (a == "--help" || a == "-h") {
-            std::printf("%s%s%s", kScreenHelp, kSettingsOptionsHelp, kAnswerOptionsHelp);
+            say(stdout, "%s%s%s", kScreenHelp, kSettingsOptionsHelp, kAnswerOptionsHelp);
             return 0;
         } else if (parseAnswerOption(args, i, host, error) ||
                    settings.parseOption(args, i, error)) {
             if (!error.empty()) {
-                std::fprintf(stderr, "quorvane-cli screen: %s\n", error.c_str());
+                say(stderr, "quorvane-cli screen: %s\n", error.c_str());
                 return 2;
             }
         } else if (a == "-o" || a == "--charset-chart" || a == "--charset-rom") {
             if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "quorvane-cli screen: %s needs a value\n", a.c_str());
+                say(stderr, "quorvane-cli screen: %s needs a value\n", a.c_str());
                 return 2;
             }
             (a == "-o" ? output : a == "--charset-chart" ? chartFile : romFile) = args[++i];
         } else if (a == "--upper-lower") {
             upperLower = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "quorvane-cli screen: unknown option '%s'\n", a.c_str());
+            say(stderr, "quorvane-cli screen: unknown option '%s'\n", a.c_str());
             return 2;
         } else {
             inputs.push_back(a);
@@ -93,7 +94,7 @@ int runScreen(const std::vector<std::string>& args) {
     }
     std::string error;
     if (!settings.load(error)) {
-        std::fprintf(stderr, "quorvane-cli screen: %s\n", error.c_str());
+        say(stderr, "quorvane-cli screen: %s\n", error.c_str());
         return 2;
     }
 
@@ -115,13 +116,13 @@ int runScreen(const std::vector<std::string>& args) {
 
     if (!chartFile.empty()) {
         if (!writeChart(chartFile, screen.charset(), screen.palette())) {
-            std::fprintf(stderr, "quorvane-cli screen: cannot write %s\n", chartFile.c_str());
+            say(stderr, "quorvane-cli screen: cannot write %s\n", chartFile.c_str());
             return 1;
         }
         if (inputs.empty())
             return 0;
         if (output.empty()) {
-            std::fprintf(stderr, "quorvane-cli screen: the listing needs -o FILE\n");
+            say(stderr, "quorvane-cli screen: the listing needs -o FILE\n");
             return 2;
         }
     }

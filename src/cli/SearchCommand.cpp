@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "Say.h"
 #include "collection/CollectionIndex.h"
 #include "collection/IndexReports.h"
 
@@ -30,12 +31,12 @@ int runSearch(const std::vector<std::string>& args) {
             return 0;
         } else if (a == "--db" || a == "--format" || a == "--encoding") {
             if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "quorvane-cli search: %s needs a value\n", a.c_str());
+                say(stderr, "quorvane-cli search: %s needs a value\n", a.c_str());
                 return 2;
             }
             (a == "--db" ? db : a == "--format" ? format : encoding) = args[++i];
         } else if (a.size() > 1 && a[0] == '-' && a != "--") {
-            std::fprintf(stderr, "quorvane-cli search: unknown option '%s'\n", a.c_str());
+            say(stderr, "quorvane-cli search: unknown option '%s'\n", a.c_str());
             return 2;
         } else if (a == "--" && i + 1 < args.size()) {
             patterns.push_back(args[++i]);
@@ -45,11 +46,11 @@ int runSearch(const std::vector<std::string>& args) {
     }
     const std::optional<ReportFormat> f = reportFormat(format);
     if (!f) {
-        std::fprintf(stderr, "quorvane-cli search: --format takes text, json or csv\n");
+        say(stderr, "quorvane-cli search: --format takes text, json or csv\n");
         return 2;
     }
     if (encoding != "utf8" && encoding != "unicode") {
-        std::fprintf(stderr, "quorvane-cli search: --encoding takes utf8 or unicode\n");
+        say(stderr, "quorvane-cli search: --encoding takes utf8 or unicode\n");
         return 2;
     }
     if (db.empty() || patterns.size() != 1) {
@@ -59,7 +60,7 @@ int runSearch(const std::vector<std::string>& args) {
     std::string error;
     const auto index = CollectionIndex::open(db, CollectionIndex::Access::Read, error);
     if (!index) {
-        std::fprintf(stderr, "quorvane-cli search: %s\n", error.c_str());
+        say(stderr, "quorvane-cli search: %s\n", error.c_str());
         return 1;
     }
     const std::vector<SearchHit> hits = index->search(patterns.front());

@@ -5,6 +5,8 @@
 
 #include "Command.h"
 
+#include "Say.h"
+
 namespace qv::cli {
 namespace {
 
@@ -48,14 +50,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (name == "--version") {
-        std::printf("quorvane-cli %s\n", QV_VERSION);
+        say(stdout, "quorvane-cli %s\n", QV_VERSION);
         return 0;
     }
     for (const Command& c : commands()) {
         if (name == c.name)
             return c.run(std::vector<std::string>(argv + 2, argv + argc));
     }
-    std::fprintf(stderr, "quorvane-cli: unknown command '%s' (see quorvane-cli --help)\n",
-                 name.c_str());
+    say(stderr, "quorvane-cli: unknown command '%s' (see quorvane-cli --help)\n", name.c_str());
     return 2;
 }

@@ -596,8 +596,14 @@ void TfMainForm::showAppended(std::size_t from) {
 
 void TfMainForm::runListing(RunKind runKind) {
     const std::size_t from = listing_->text().size();
+    // What the run's archives hold that is not listed is told once, after the run.
+    std::vector<std::string> notes;
+    listing_->setArchiveNotes([&notes](const std::string& note) { notes.push_back(note); });
     const int listed = listing_->listFiles(runKind);
+    listing_->setArchiveNotes(nullptr);
     copyListingToWindow();
+    if (!notes.empty())
+        session_->dialogs().message(archiveNotesMessage(notes));
     showAppended(from);
     view_->setFocus();
     // A failed save has shown its error dialog already.
@@ -633,7 +639,7 @@ void TfMainForm::listAsNewListing(std::vector<std::string> files, std::string sa
     if (!listing_->text().valid())
         return;
     setCommandsEnabled(false);
-    listing_->fileList = withArchiveMembers(files);
+    listing_->fileList = std::move(files);
     listing_->saveDir = std::move(saveDir);
     runListing(runKind);
     finishLoadStatus();
@@ -861,19 +867,10 @@ FolderCollector::Result TfMainForm::searchFolders(const std::vector<std::string>
     return found;
 }
 
-std::vector<std::string> TfMainForm::withArchiveMembers(const std::vector<std::string>& files) {
-    // An archive is listed as its images; what it holds that is not listed is told once.
-    std::vector<std::string> notes;
-    std::vector<std::string> expanded = expandArchives(files, &notes);
-    if (!notes.empty())
-        session_->dialogs().message(archiveNotesMessage(notes));
-    return expanded;
-}
-
 void TfMainForm::listAsOneRun(std::vector<std::string> files, std::string saveDir) {
     if (!commandsEnabled_ || !listing_->text().valid())
         return;
-    listing_->fileList = withArchiveMembers(files);
+    listing_->fileList = std::move(files);
     listing_->saveDir = std::move(saveDir);
     setCommandsEnabled(false);
     windows_->screen().beginUpdate();

@@ -317,10 +317,18 @@ void walkEntry(DiskImage& image, const DirEntry& e, ChainWalker& walker, Scanned
 }  // namespace
 
 ScanResult scanImage(const std::string& path, const FileStamp& stamp) {
+    std::string error;
+    std::optional<DiskImage> image = openImage(path, &error);
+    return scanImage(image, error, path, stamp);
+}
+
+ScanResult scanImage(std::optional<DiskImage>& image, const std::string& error,
+                     const std::string& path, const FileStamp& stamp) {
     ScanResult result;
-    std::optional<DiskImage> image = openImage(path, &result.error);
-    if (!image)
+    if (!image) {
+        result.error = error;
         return result;
+    }
     ScannedImage& s = result.image.emplace();
     s.path = path;
     s.stamp = stamp;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collection/ContentHash.h"
+#include "image/DiskImage.h"
 #include "image/Geometry.h"
 
 namespace qv {
@@ -87,5 +88,9 @@ struct ScanResult {
 // failure; only a file that cannot be opened fails. The stamp is the one taken before
 // reading, so an image changed meanwhile is read again next time.
 ScanResult scanImage(const std::string& path, const FileStamp& stamp);
+// The same for an image opened already (an archive's member as the archive's read passes
+// it), named path; nullopt fails with error.
+ScanResult scanImage(std::optional<DiskImage>& image, const std::string& error,
+                     const std::string& path, const FileStamp& stamp);
 
 }  // namespace qv

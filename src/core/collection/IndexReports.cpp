@@ -4,11 +4,14 @@
 
 #include "screen/ScreenUnicode.h"
 #include "support/JsonWriter.h"
+#include "support/Printable.h"
 
 namespace qv {
 namespace {
 
-std::string csvField(const std::string& s) {
+// A field as a terminal may show it: printable, quoted.
+std::string csvField(const std::string& field) {
+    const std::string s = printable(field);
     std::string out = "\"";
     for (char c : s) {
         if (c == '"')
@@ -73,6 +76,7 @@ std::string searchReport(const std::vector<SearchHit>& shown, ReportFormat forma
         for (const SearchHit& h : hits) {
             j.beginObject();
             j.key("path").value(h.path);
+            j.bytesUnlessUtf8("pathBytes", h.path);
             j.key("field").value(h.field);
             j.key("entry").value(h.entry);
             j.key("line").value(h.line);
@@ -93,7 +97,7 @@ std::string searchReport(const std::vector<SearchHit>& shown, ReportFormat forma
             out += csvRow({h.path, h.field, std::to_string(h.entry), h.line, h.name, h.type,
                            std::to_string(h.blocks), h.geosClass});
         } else {
-            out += h.path + ": " + h.line + "\n";
+            out += printable(h.path) + ": " + printable(h.line) + "\n";
         }
     }
     return out;
@@ -117,7 +121,9 @@ std::string dupesReport(const DupeReport& report, ReportFormat format) {
             j.key("blocks").value(g.blocks).key("images").value(g.images);
             j.key("copies").beginArray();
             for (const FileCopy& c : g.copies) {
-                j.beginObject().key("path").value(c.path).key("entry").value(c.entry);
+                j.beginObject().key("path").value(c.path);
+                j.bytesUnlessUtf8("pathBytes", c.path);
+                j.key("entry").value(c.entry);
                 j.key("line").value(c.line).endObject();
             }
             j.endArray().endObject();
@@ -150,7 +156,7 @@ std::string dupesReport(const DupeReport& report, ReportFormat format) {
         out += std::to_string(g.paths.size());
         out += " images, " + std::to_string(g.entries) + " files, hash " + g.hash + "\n";
         for (const std::string& p : g.paths)
-            out += "  " + p + "\n";
+            out += "  " + printable(p) + "\n";
     }
     out += "\nfiles on several images: " + std::to_string(report.files.size()) + "\n";
     for (const FileGroup& g : report.files) {
@@ -159,7 +165,7 @@ std::string dupesReport(const DupeReport& report, ReportFormat format) {
         out += " bytes, " + std::to_string(g.blocks) + " blocks, on " + std::to_string(g.images) +
                " images, hash " + g.hash + "\n";
         for (const FileCopy& c : g.copies)
-            out += "  " + c.path + ": " + c.line + "\n";
+            out += "  " + printable(c.path) + ": " + printable(c.line) + "\n";
     }
     return out;
 }

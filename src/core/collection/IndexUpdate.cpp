@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -13,6 +14,7 @@
 
 #include "collection/CollectionIndex.h"
 #include "container/Archive.h"
+#include "container/ImageSource.h"
 #include "host/RunHost.h"
 #include "image/Detection.h"
 #include "image/DiskFormat.h"
@@ -45,6 +47,17 @@ struct Job {
     std::string path;
     FileStamp stamp;
     bool known = false;
+    bool archive = false;  // an archive read again: its images come as its read passes them
+};
+
+// What reading a job gives the writer: an image read (or not), something an archive holds
+// that is not read, or the end of the job.
+struct Item {
+    enum class Kind { Image, Note, End };
+    Kind kind = Kind::End;
+    std::size_t job = 0;
+    std::string path;  // the image's path (an archive's member) or what the note is about
+    ScanResult result;
 };
 
 // Images read by the workers, handed to the writer in any order; bounded so that
@@ -57,21 +70,21 @@ class ResultQueue {
 
     // spent: an empty list of the caller's; it returns with the results given back
     // since, for the caller to free outside the lock.
-    bool push(std::size_t job, ScanResult result, std::vector<ScanResult>& spent) {
+    bool push(Item item, std::vector<Item>& spent) {
         std::unique_lock lock(mutex_);
         notFull_.wait(lock, [&] { return closed_ || items_.size() < limit_; });
         if (closed_)
             return false;
-        items_.emplace_back(job, std::move(result));
+        items_.push_back(std::move(item));
         spent.swap(spent_);
         notEmpty_.notify_one();
         return true;
     }
-    void giveBack(ScanResult result) {
+    void giveBack(Item item) {
         std::lock_guard lock(mutex_);
-        spent_.push_back(std::move(result));
+        spent_.push_back(std::move(item));
     }
-    std::optional<std::pair<std::size_t, ScanResult>> pop() {
+    std::optional<Item> pop() {
         std::unique_lock lock(mutex_);
         notEmpty_.wait(lock, [&] { return closed_ || !items_.empty(); });
         if (items_.empty())
@@ -94,8 +107,8 @@ class ResultQueue {
   private:
     std::mutex mutex_;
     std::condition_variable notFull_, notEmpty_;
-    std::deque<std::pair<std::size_t, ScanResult>> items_;
-    std::vector<ScanResult> spent_;
+    std::deque<Item> items_;
+    std::vector<Item> spent_;
     std::size_t limit_;
     bool closed_ = false;
 };
@@ -170,22 +183,7 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
                 }
                 continue;
             }
-            ArchiveListing listing = listArchive(f);
-            for (const ArchiveMember& m : listing.images) {
-                std::string member = m.name.empty() ? f : f + "/" + m.name;
-                ++counts.seen;
-                present.insert(member);
-                const bool isKnown = known.count(member) != 0;
-                jobs.push_back({std::move(member), *stamp, isKnown});
-            }
-            if (options.failure) {
-                for (const std::string& note : listing.notes) {
-                    // A note starts with the path of what it is about.
-                    const std::size_t colon = note.find(": ", f.size());
-                    options.failure(note.substr(0, colon),
-                                    colon == std::string::npos ? note : note.substr(colon + 2));
-                }
-            }
+            jobs.push_back({f, *stamp, false, true});
             continue;
         }
         ++counts.seen;
@@ -196,16 +194,42 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
         else
             jobs.push_back({f, *stamp, it != known.end()});
     }
-    std::vector<std::int64_t> vanished;
-    for (const auto& [path, image] : known) {
-        if (!present.count(path) && under(path, roots))
-            vanished.push_back(image.id);
-    }
-
-    const auto scan = options.scan ? options.scan : scanImage;
+    using Scan = std::function<ScanResult(const std::string&, const FileStamp&)>;
+    const Scan scan =
+        options.scan
+            ? options.scan
+            : Scan([](const std::string& p, const FileStamp& st) { return scanImage(p, st); });
     const auto aborted = [&] { return options.abort && options.abort->load(); };
     if (options.host)
         options.host->runStarted(static_cast<int>(jobs.size()));
+
+    // Reads job j, handing each item on; false when the writer takes no more.
+    const auto read = [&](std::size_t j, const std::function<bool(Item)>& hand) {
+        const Job& job = jobs[j];
+        if (!job.archive)
+            return hand({Item::Kind::Image, j, job.path, scan(job.path, job.stamp)}) &&
+                   hand({Item::Kind::End, j, {}, {}});
+        // An archive is read once, front to back; each image is read as the read passes it.
+        bool taking = true;
+        forEachArchiveImage(
+            job.path,
+            [&](const std::string& member, std::optional<DiskImage>& image,
+                const std::string& why) {
+                taking = hand({Item::Kind::Image, j, member,
+                               scanImage(image, why, member, job.stamp)}) &&
+                         !aborted();
+                return taking;
+            },
+            [&](const std::string& note) {
+                // A note starts with the path of what it is about.
+                const std::size_t colon = note.find(": ", job.path.size());
+                ScanResult why;
+                why.error = colon == std::string::npos ? note : note.substr(colon + 2);
+                if (taking)
+                    taking = hand({Item::Kind::Note, j, note.substr(0, colon), std::move(why)});
+            });
+        return taking && hand({Item::Kind::End, j, {}, {}});
+    };
 
     const int threads = std::clamp(options.jobs, 1, 64);
     ResultQueue queue(static_cast<std::size_t>(16 * threads));
@@ -214,28 +238,43 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
     if (threads > 1) {
         for (int t = 0; t < threads; ++t) {
             workers.emplace_back([&] {
-                std::vector<ScanResult> spent;
-                for (std::size_t j; (j = next.fetch_add(1)) < jobs.size() && !aborted();) {
-                    if (!queue.push(j, scan(jobs[j].path, jobs[j].stamp), spent))
-                        return;
+                std::vector<Item> spent;
+                const auto hand = [&](Item item) {
+                    if (!queue.push(std::move(item), spent))
+                        return false;
                     spent.clear();  // keeps its room for the next exchange
+                    return true;
+                };
+                for (std::size_t j; (j = next.fetch_add(1)) < jobs.size() && !aborted();) {
+                    if (!read(j, hand))
+                        return;
                 }
             });
         }
     }
-    const auto take = [&]() -> std::optional<std::pair<std::size_t, ScanResult>> {
+    // One thread: the items of the next job, read when the writer wants one.
+    std::deque<Item> ready;
+    const auto take = [&]() -> std::optional<Item> {
         if (threads > 1)
             return queue.pop();
-        const std::size_t j = next.fetch_add(1);
-        if (j >= jobs.size())
-            return std::nullopt;
-        return std::pair{j, scan(jobs[j].path, jobs[j].stamp)};
+        if (ready.empty()) {
+            const std::size_t j = next.fetch_add(1);
+            if (j >= jobs.size())
+                return std::nullopt;
+            read(j, [&](Item item) {
+                ready.push_back(std::move(item));
+                return true;
+            });
+        }
+        Item item = std::move(ready.front());
+        ready.pop_front();
+        return item;
     };
 
     bool ok = true;
     bool open = false;
     int inBatch = 0;
-    std::size_t done = 0;
+    std::size_t done = 0;  // jobs read to their end
     const auto finish = [&] {
         queue.close();
         for (std::thread& w : workers)
@@ -252,29 +291,43 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
             ok = false;
             break;
         }
-        std::optional<std::pair<std::size_t, ScanResult>> item = take();
+        std::optional<Item> item = take();
         if (!item)
             break;
-        ++done;
-        const Job& job = jobs[item->first];
-        if (item->second.image) {
-            if (!index.store(*item->second.image, error)) {
-                error = job.path + ": " + error;
+        const Job& job = jobs[item->job];
+        if (item->kind == Item::Kind::End) {
+            ++done;
+            if (options.host)
+                options.host->setProgress(static_cast<int>(done));
+            continue;
+        }
+        if (item->kind == Item::Kind::Note) {
+            if (options.failure)
+                options.failure(item->path, item->result.error);
+            continue;
+        }
+        bool isKnown = job.known;
+        if (job.archive) {
+            ++counts.seen;
+            present.insert(item->path);
+            isKnown = known.count(item->path) != 0;
+        }
+        if (item->result.image) {
+            if (!index.store(*item->result.image, error)) {
+                error = item->path + ": " + error;
                 ok = false;
                 break;
             }
             ++counts.read;
-            if (!job.known)
+            if (!isKnown)
                 ++counts.added;
         } else {
             ++counts.failed;
             if (options.failure)
-                options.failure(job.path, item->second.error);
+                options.failure(item->path, item->result.error);
         }
         if (threads > 1)
-            queue.giveBack(std::move(item->second));
-        if (options.host)
-            options.host->setProgress(static_cast<int>(done));
+            queue.giveBack(std::move(*item));
         if (++inBatch >= std::max(1, options.batchSize)) {
             inBatch = 0;
             open = false;
@@ -285,6 +338,13 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
         }
     }
     if (ok && !counts.aborted && done == jobs.size()) {
+        // What the index knows under the roots that is no longer there, the images of
+        // the archives read again included.
+        std::vector<std::int64_t> vanished;
+        for (const auto& [path, image] : known) {
+            if (!present.count(path) && under(path, roots))
+                vanished.push_back(image.id);
+        }
         if (!open && !(open = index.begin(error)))
             ok = false;
         for (std::size_t i = 0; ok && i < vanished.size(); ++i) {

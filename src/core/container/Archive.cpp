@@ -4,12 +4,11 @@
 #include <archive_entry.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <new>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "image/Detection.h"
 #include "image/DiskFormat.h"
@@ -32,19 +31,52 @@ struct ReaderDeleter {
 };
 using Reader = std::unique_ptr<archive, ReaderDeleter>;
 
-// A reader for KIND that reads nothing but what the program needs: the three archive
-// formats, the raw content of a compressed image, and gzip; no external program is run.
+// Which of the compression filters libarchive unpacks itself. One that it would hand to
+// an external program (its answer is then a warning) is left out: no program is run.
+struct Filters {
+    bool bzip2 = false;
+    bool xz = false;
+    bool lzma = false;
+};
+
+const Filters& ownFilters() {
+    static const Filters f = [] {
+        Filters got;
+        Reader probe(archive_read_new());
+        if (probe) {
+            got.bzip2 = archive_read_support_filter_bzip2(probe.get()) == ARCHIVE_OK;
+            got.xz = archive_read_support_filter_xz(probe.get()) == ARCHIVE_OK;
+            got.lzma = archive_read_support_filter_lzma(probe.get()) == ARCHIVE_OK;
+        }
+        return got;
+    }();
+    return f;
+}
+
+// A reader for KIND that reads nothing but what the program needs: the archive formats,
+// the raw content of a compressed image, and the compression filters libarchive has in
+// itself.
 Reader openReader(ArchiveKind kind, const Source& source) {
     Reader a(archive_read_new());
     if (!a)
         return nullptr;
     archive_read_support_filter_gzip(a.get());
+    const Filters& filters = ownFilters();
+    if (filters.bzip2)
+        archive_read_support_filter_bzip2(a.get());
+    if (filters.xz)
+        archive_read_support_filter_xz(a.get());
+    if (filters.lzma)
+        archive_read_support_filter_lzma(a.get());
     if (kind == ArchiveKind::Compressed) {
         archive_read_support_format_raw(a.get());
     } else {
         archive_read_support_format_zip(a.get());
         archive_read_support_format_7zip(a.get());
         archive_read_support_format_tar(a.get());
+        archive_read_support_format_rar(a.get());
+        archive_read_support_format_rar5(a.get());
+        archive_read_support_format_lha(a.get());
     }
     const int r = source.memory ? archive_read_open_memory(a.get(), source.memory->data(),
                                                            source.memory->size())
@@ -58,10 +90,45 @@ std::string archiveError(archive* a) {
     return e && *e ? e : "unreadable";
 }
 
-enum class DataRead { Ok, TooLarge, Failed };
+std::string sizeText(std::int64_t bytes) {
+    return std::to_string(bytes) + " bytes";
+}
 
-// The current member's data, at most LIMIT bytes; a member that unpacks to more is
-// stopped there (TooLarge), whatever its header claims.
+// What a member handed on carries to the one who asked for the read.
+struct Sink {
+    // Called with each image member; false ends the read.
+    std::function<bool(const std::string& name, std::int64_t size, SharedBytes bytes)> image;
+    std::function<void(std::string note)> note;
+};
+
+// One read of an archive (and of the archives inside it), with what it has spent.
+struct Pass {
+    Sink sink;
+    const std::string* only = nullptr;  // the one member wanted; nullptr: all
+    bool namesOnly = false;             // an image whose size is declared is not unpacked
+    bool done = false;                  // the read ends: what was asked is found, or spent
+    int members = 0;         // looked at so far, those of archives inside the archive included
+    std::int64_t spent = 0;  // bytes unpacked that are not images
+    std::string top;         // the archive's path
+
+    // Counts BYTES unpacked that hold no image; false (told once) when the budget is spent.
+    bool charge(std::int64_t bytes) {
+        spent += bytes;
+        if (spent <= ArchiveLimits::workBudget())
+            return true;
+        if (!done) {
+            sink.note(top + ": more than " + sizeText(ArchiveLimits::workBudget()) +
+                      " unpacked that hold no image: the rest is not read");
+        }
+        done = true;
+        return false;
+    }
+};
+
+enum class DataRead { Ok, TooLarge, MoreThanDeclared, Failed };
+
+// The current member's data, at most LIMIT bytes and, when its header declares a size,
+// not one byte more than that: a member that unpacks to more is stopped there.
 DataRead readData(archive* a, std::int64_t declared, std::int64_t limit, Bytes& out,
                   std::string& error) {
     out.clear();
@@ -76,210 +143,257 @@ DataRead readData(archive* a, std::int64_t declared, std::int64_t limit, Bytes& 
             error = archiveError(a);
             return DataRead::Failed;
         }
-        if (static_cast<std::int64_t>(out.size()) + n > limit)
+        const std::int64_t total = static_cast<std::int64_t>(out.size()) + n;
+        if (total > limit)
             return DataRead::TooLarge;
+        if (declared >= 0 && total > declared)
+            return DataRead::MoreThanDeclared;
         out.insert(out.end(), chunk, chunk + n);
     }
 }
 
-struct Found {
-    std::string name;
-    std::int64_t size = -1;
-    SharedBytes bytes;
-};
+// Whether passing over a member costs unpacking it: a compressed stream (.tar.gz) or a
+// format whose members may share one (7z, rar). A zip or a plain tar seeks past it.
+bool passingUnpacks(archive* a) {
+    const int format = archive_format(a) & ARCHIVE_FORMAT_BASE_MASK;
+    return archive_filter_count(a) > 1 || format == ARCHIVE_FORMAT_7ZIP ||
+           format == ARCHIVE_FORMAT_RAR || format == ARCHIVE_FORMAT_RAR_V5 ||
+           format == ARCHIVE_FORMAT_LHA;
+}
 
-struct ScanOut {
-    std::vector<Found> images;
-    std::vector<std::string> notes;
-};
-
-struct ScanRequest {
-    bool keepBytes = false;
-    const std::string* only = nullptr;  // the one member wanted; nullptr: all
-    std::int64_t budget = 0;            // bytes kept at most
-    bool done = false;                  // the member wanted was found
-    int members = 0;  // looked at so far, those of archives inside the archive included
-};
-
-std::string sizeText(std::int64_t bytes) {
-    return std::to_string(bytes) + " bytes";
+// Passes over the current member. Where that unpacks it, what it unpacks is charged;
+// false when the archive is damaged there (error set) or the budget is spent.
+bool passOver(archive* a, Pass& pass, std::string& error) {
+    if (!passingUnpacks(a))
+        return archive_read_data_skip(a) >= ARCHIVE_WARN || (error = archiveError(a), false);
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const la_ssize_t n = archive_read_data(a, chunk, sizeof chunk);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            error = archiveError(a);
+            return false;
+        }
+        if (!pass.charge(n))
+            return false;
+    }
 }
 
 // Whether a member (or an archive member holding more) is on the way to the one wanted.
-bool leadsTo(const std::string& name, bool archive, const ScanRequest& req) {
-    if (!req.only)
+bool leadsTo(const std::string& name, bool archive, const Pass& pass) {
+    if (!pass.only)
         return true;
-    if (*req.only == name)
+    if (*pass.only == name)
         return true;
-    return archive && req.only->size() > name.size() &&
-           req.only->compare(0, name.size(), name) == 0 && (*req.only)[name.size()] == '/';
+    return archive && pass.only->size() > name.size() &&
+           pass.only->compare(0, name.size(), name) == 0 && (*pass.only)[name.size()] == '/';
 }
 
-void keep(Found& f, Bytes&& bytes, ScanRequest& req) {
-    f.size = static_cast<std::int64_t>(bytes.size());
-    if (req.keepBytes && f.size <= req.budget) {
-        req.budget -= f.size;
-        f.bytes = std::make_shared<const Bytes>(std::move(bytes));
-    }
+void hand(const std::string& name, std::int64_t size, SharedBytes bytes, Pass& pass) {
+    if (!pass.sink.image(name, size, std::move(bytes)) || (pass.only && *pass.only == name))
+        pass.done = true;
 }
+
+// Gives each member of one archive a name of its own: the first of a stored name keeps
+// it, the second is NAME;2, the third NAME;3, skipping a name that a member already has.
+class UniqueNames {
+  public:
+    std::string operator()(const std::string& stored) {
+        int& n = seen_[stored];
+        std::string name = ++n == 1 ? stored : stored + ";" + std::to_string(n);
+        while (!given_.insert(name).second)
+            name = stored + ";" + std::to_string(++n);
+        return name;
+    }
+
+  private:
+    std::unordered_map<std::string, int> seen_;
+    std::unordered_set<std::string> given_;
+};
 
 void scan(const Source& source, ArchiveKind kind, const std::string& shown,
-          const std::string& selfName, int depth, ScanRequest& req, ScanOut& out);
+          const std::string& selfName, int depth, Pass& pass);
 
 // The one content of a compressed image: an image when its size is one.
-void scanCompressed(archive* a, const std::string& shown, const std::string& selfName,
-                    ScanRequest& req, ScanOut& out) {
+void scanCompressed(archive* a, const std::string& shown, const std::string& selfName, Pass& pass) {
     archive_entry* entry = nullptr;
     if (archive_read_next_header(a, &entry) < ARCHIVE_WARN) {
-        out.notes.push_back(shown + ": not readable: " + archiveError(a));
+        pass.sink.note(shown + ": not readable: " + archiveError(a));
         return;
     }
-    Bytes bytes;
+    auto bytes = std::make_shared<Bytes>();
     std::string error;
     const std::int64_t limit = ArchiveLimits::maxMemberBytes();
-    switch (readData(a, -1, limit, bytes, error)) {
+    switch (readData(a, -1, limit, *bytes, error)) {
         case DataRead::TooLarge:
-            out.notes.push_back(shown + ": unpacks to more than " + sizeText(limit) +
-                                ", more than any image: not unpacked");
+        case DataRead::MoreThanDeclared:
+            pass.sink.note(shown + ": unpacks to more than " + sizeText(limit) +
+                           ", more than any image: not unpacked");
+            pass.charge(limit);
             return;
         case DataRead::Failed:
-            out.notes.push_back(shown + ": damaged: " + error);
+            pass.sink.note(shown + ": damaged: " + error);
+            pass.charge(static_cast<std::int64_t>(bytes->size()));
             return;
         case DataRead::Ok:
             break;
     }
-    if (!formatForSize(static_cast<std::int64_t>(bytes.size()))) {
-        out.notes.push_back(shown + ": holds " + sizeText(static_cast<std::int64_t>(bytes.size())) +
-                            ", not a disk image: skipped");
+    const auto size = static_cast<std::int64_t>(bytes->size());
+    if (!formatForSize(size)) {
+        pass.sink.note(shown + ": holds " + sizeText(size) + ", not a disk image: skipped");
+        pass.charge(size);
         return;
     }
-    Found f{selfName, -1, nullptr};
-    keep(f, std::move(bytes), req);
-    out.images.push_back(std::move(f));
-    if (req.only && *req.only == selfName)
-        req.done = true;
+    hand(selfName, size, std::move(bytes), pass);
 }
 
 // The members of an archive with members of its own.
 void scanMembers(archive* a, const std::string& shown, const std::string& selfName, int depth,
-                 ScanRequest& req, ScanOut& out) {
+                 Pass& pass) {
     const std::string prefix = selfName.empty() ? "" : selfName + "/";
     const std::int64_t limit = ArchiveLimits::maxMemberBytes();
+    UniqueNames unique;
     int count = 0;
     archive_entry* entry = nullptr;
-    while (!req.done) {
+    const auto damaged = [&](const std::string& where, const std::string& error) {
+        pass.sink.note(where + ": damaged: " + error);
+    };
+    while (!pass.done) {
         const int r = archive_read_next_header(a, &entry);
         if (r == ARCHIVE_EOF)
             break;
         if (r < ARCHIVE_WARN) {
-            out.notes.push_back(shown + ": damaged" +
-                                (count ? " after " + std::to_string(count) + " members" : "") +
-                                ": " + archiveError(a));
+            pass.sink.note(shown + ": damaged" +
+                           (count ? " after " + std::to_string(count) + " members" : "") + ": " +
+                           archiveError(a));
             break;
         }
         ++count;
-        if (++req.members > ArchiveLimits::kMaxMembers) {
-            out.notes.push_back(shown + ": more than " +
-                                std::to_string(ArchiveLimits::kMaxMembers) +
-                                " members: the rest are not read");
+        if (++pass.members > ArchiveLimits::kMaxMembers) {
+            pass.sink.note(shown + ": more than " + std::to_string(ArchiveLimits::kMaxMembers) +
+                           " members: the rest are not read");
+            pass.done = true;
             break;
         }
-        if (archive_entry_filetype(entry) != AE_IFREG)
-            continue;
+        std::string error;
         const char* stored = archive_entry_pathname(entry);
-        if (!stored || !*stored)
-            continue;
-        const std::string name = prefix + stored;
-        const std::string where = shown + "/" + stored;
-        const ArchiveKind inner = archiveKind(stored);
-        const bool image = isOwnExtension(upperExtension(stored));
-        // Anything else is skipped without a word, as is what does not lead to the one wanted.
-        if ((!image && inner == ArchiveKind::None) ||
-            !leadsTo(name, inner != ArchiveKind::None, req))
-            continue;
-        if (archive_entry_is_encrypted(entry)) {
-            out.notes.push_back(where + ": encrypted (no password is asked for): not unpacked");
+        if (archive_entry_filetype(entry) != AE_IFREG || !stored || !*stored) {
+            if (!passOver(a, pass, error) && !pass.done) {
+                damaged(shown, error);
+                break;
+            }
             continue;
         }
+        const std::string own = unique(stored);
+        const std::string name = prefix + own;
+        const std::string where = shown + "/" + own;
+        const ArchiveKind inner = archiveKind(stored);
+        const bool image = isOwnExtension(upperExtension(stored));
+        // Anything else is passed over without a word, as is what does not lead to the
+        // one wanted.
+        const bool wanted = (image || inner != ArchiveKind::None) &&
+                            leadsTo(name, inner != ArchiveKind::None, pass);
+        const bool encrypted = wanted && archive_entry_is_encrypted(entry);
         const std::int64_t declared =
             archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+        const bool tooDeep = wanted && depth >= 1 && inner == ArchiveKind::Archive;
+        const bool tooLarge = wanted && image && declared > limit;
+        const bool innerTooLarge =
+            wanted && inner != ArchiveKind::None && declared > ArchiveLimits::kMaxInnerArchive;
+        const bool listedOnly =
+            wanted && image && pass.namesOnly && declared >= 0 && !encrypted && !tooLarge;
+        if (encrypted)
+            pass.sink.note(where + ": encrypted (no password is asked for): not unpacked");
+        else if (tooDeep)
+            pass.sink.note(where + ": an archive inside an archive inside an archive: not opened");
+        else if (tooLarge)
+            pass.sink.note(where + ": " + sizeText(declared) +
+                           ", more than any image: not unpacked");
+        else if (innerTooLarge)
+            pass.sink.note(where + ": an archive of more than " +
+                           sizeText(ArchiveLimits::kMaxInnerArchive) + ": not opened");
+        if (listedOnly)
+            hand(name, declared, nullptr, pass);
+        if (!wanted || encrypted || tooDeep || tooLarge || innerTooLarge || listedOnly) {
+            if (!passOver(a, pass, error) && !pass.done) {
+                damaged(where, error);
+                break;
+            }
+            continue;
+        }
+        auto bytes = std::make_shared<Bytes>();
+        const std::int64_t most =
+            inner != ArchiveKind::None ? ArchiveLimits::kMaxInnerArchive : limit;
+        const DataRead got = readData(a, declared, most, *bytes, error);
+        const auto size = static_cast<std::int64_t>(bytes->size());
+        if (got != DataRead::Ok || inner != ArchiveKind::None) {
+            // Bytes that do not become an image are the archive's work.
+            if (!pass.charge(got == DataRead::Ok ? size : size + 1))
+                break;
+        }
+        if (got == DataRead::Failed) {
+            damaged(where, error);
+            break;
+        }
+        if (got == DataRead::MoreThanDeclared) {
+            pass.sink.note(where + ": unpacks to more than the " + sizeText(declared) +
+                           " its header says: not unpacked");
+            if (!passOver(a, pass, error) && !pass.done) {
+                damaged(where, error);
+                break;
+            }
+            continue;
+        }
+        if (got == DataRead::TooLarge) {
+            pass.sink.note(inner != ArchiveKind::None
+                               ? where + ": an archive of more than " + sizeText(most) +
+                                     ": not opened"
+                               : where + ": unpacks to more than " + sizeText(most) +
+                                     ", more than any image: not unpacked");
+            if (!passOver(a, pass, error) && !pass.done) {
+                damaged(where, error);
+                break;
+            }
+            continue;
+        }
         if (inner != ArchiveKind::None) {
             // A compressed image is one image wherever it lies; an archive is opened
             // inside another one, not deeper.
-            if (depth >= 1 && inner == ArchiveKind::Archive) {
-                out.notes.push_back(where +
-                                    ": an archive inside an archive inside an archive: not "
-                                    "opened");
-                continue;
-            }
-            Bytes bytes;
-            std::string error;
-            const DataRead got =
-                declared > ArchiveLimits::kMaxInnerArchive
-                    ? DataRead::TooLarge
-                    : readData(a, declared, ArchiveLimits::kMaxInnerArchive, bytes, error);
-            if (got == DataRead::TooLarge) {
-                out.notes.push_back(where + ": an archive of more than " +
-                                    sizeText(ArchiveLimits::kMaxInnerArchive) + ": not opened");
-                continue;
-            }
-            if (got == DataRead::Failed) {
-                out.notes.push_back(where + ": damaged: " + error);
-                break;
-            }
-            scan(Source{nullptr, &bytes}, inner, where, name, depth + 1, req, out);
+            scan(Source{nullptr, bytes.get()}, inner, where, name, depth + 1, pass);
             continue;
         }
-        if (declared > limit) {
-            out.notes.push_back(where + ": " + sizeText(declared) +
-                                ", more than any image: not unpacked");
-            continue;
-        }
-        Found f{name, declared, nullptr};
-        if (req.keepBytes || declared < 0) {
-            Bytes bytes;
-            std::string error;
-            const DataRead got = readData(a, declared, limit, bytes, error);
-            if (got == DataRead::TooLarge) {
-                out.notes.push_back(where + ": unpacks to more than " + sizeText(limit) +
-                                    ", more than any image: not unpacked");
-                continue;
-            }
-            if (got == DataRead::Failed) {
-                out.notes.push_back(where + ": damaged: " + error);
-                break;
-            }
-            keep(f, std::move(bytes), req);
-        }
-        out.images.push_back(std::move(f));
-        if (req.only && *req.only == name)
-            req.done = true;
+        hand(name, size, pass.namesOnly ? nullptr : std::move(bytes), pass);
     }
 }
 
 void scan(const Source& source, ArchiveKind kind, const std::string& shown,
-          const std::string& selfName, int depth, ScanRequest& req, ScanOut& out) {
+          const std::string& selfName, int depth, Pass& pass) {
     Reader a = openReader(kind, source);
     if (!a) {
-        out.notes.push_back(shown + ": cannot be read");
+        pass.sink.note(shown + ": cannot be read");
         return;
     }
-    if (kind == ArchiveKind::Compressed) {
-        scanCompressed(a.get(), shown, selfName, req, out);
-    } else {
-        scanMembers(a.get(), shown, selfName, depth, req, out);
+    try {
+        if (kind == ArchiveKind::Compressed) {
+            scanCompressed(a.get(), shown, selfName, pass);
+        } else {
+            scanMembers(a.get(), shown, selfName, depth, pass);
+        }
+    } catch (const std::bad_alloc&) {
+        pass.sink.note(shown + ": not enough memory to unpack it");
+        pass.done = true;
     }
 }
 
-ScanOut scanFile(const std::string& path, ScanRequest& req) {
-    ScanOut out;
-    scan(Source{&path, nullptr}, archiveKind(path), path, "", 0, req, out);
-    return out;
+void scanFile(const std::string& path, Pass& pass) {
+    pass.top = path;
+    scan(Source{&path, nullptr}, archiveKind(path), path, "", 0, pass);
 }
 
-// The archives read last, with their images' bytes, so that the images of one archive
-// listed one after another (or by a few index workers at once) unpack it once. An
-// archive is known by its path, size and modification time.
+// The member read last, so that a window that opens the same image again (or another
+// window of it) does not read the archive again. An archive is known by its path, size
+// and modification time.
 struct Stamp {
     std::int64_t size = -1;
     std::int64_t mtime = 0;
@@ -294,72 +408,28 @@ std::optional<Stamp> stampOf(const std::string& path) {
                  static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-struct CachedArchive {
-    std::string path;
+struct LastMember {
+    std::mutex mutex;
+    std::string archive;
+    std::string member;
     Stamp stamp;
-    bool ready = false;
-    ScanOut contents;
+    SharedBytes bytes;
 };
 
-class ArchiveCache {
-  public:
-    static constexpr std::size_t kArchives = 3;
-    static constexpr std::int64_t kBudget = 32 * 1024 * 1024;  // bytes kept per archive
-
-    std::shared_ptr<const CachedArchive> get(const std::string& path, const Stamp& stamp) {
-        std::unique_lock lock(mutex_);
-        for (const auto& c : entries_) {
-            if (c->path == path && c->stamp == stamp) {
-                std::shared_ptr<CachedArchive> found = c;
-                ready_.wait(lock, [&] { return found->ready; });
-                return found;
-            }
-        }
-        auto entry = std::make_shared<CachedArchive>();
-        entry->path = path;
-        entry->stamp = stamp;
-        entries_.push_front(entry);
-        lock.unlock();
-        ScanRequest req;
-        req.keepBytes = true;
-        req.budget = kBudget;
-        ScanOut contents;
-        try {
-            contents = scanFile(path, req);
-        } catch (const std::bad_alloc&) {
-            // Those waiting for this archive must not wait for ever.
-            contents = {};
-            contents.notes.push_back(path + ": not enough memory to unpack it");
-        }
-        lock.lock();
-        entry->contents = std::move(contents);
-        entry->ready = true;
-        // The oldest archives that are read completely make room.
-        while (entries_.size() > kArchives) {
-            const auto old = std::find_if(entries_.rbegin(), entries_.rend(),
-                                          [](const auto& c) { return c->ready; });
-            if (old == entries_.rend())
-                break;
-            entries_.erase(std::next(old).base());
-        }
-        ready_.notify_all();
-        return entry;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::shared_ptr<CachedArchive>> entries_;
-};
-
-ArchiveCache& cache() {
-    static ArchiveCache c;
-    return c;
+LastMember& lastMember() {
+    static LastMember last;
+    return last;
 }
 
 bool isRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The extensions of the compression filters: NAME.tar.EXT is an archive, NAME.EXT one
+// compressed file.
+bool isCompressionExtension(const std::string& e) {
+    return e == ".GZ" || e == ".BZ2" || e == ".XZ" || e == ".LZMA";
 }
 
 }  // namespace
@@ -368,30 +438,46 @@ std::int64_t ArchiveLimits::maxMemberBytes() {
     return largestImageSize() + kMemberMargin;
 }
 
+std::int64_t ArchiveLimits::workBudget() {
+    return 64 * 1024 * 1024 + maxMemberBytes();
+}
+
 ArchiveKind archiveKind(const std::string& path) {
     const std::string e = upperExtension(path);
     if (!isArchiveExtension(e))
         return ArchiveKind::None;
-    if (e != ".GZ")
+    if (!isCompressionExtension(e))
         return ArchiveKind::Archive;
     const std::string name = path.substr(0, path.size() - e.size());
     return upperExtension(name) == ".TAR" ? ArchiveKind::Archive : ArchiveKind::Compressed;
 }
 
+std::string memberPath(const std::string& archive, const std::string& name) {
+    return name.empty() ? archive : archive + "/" + name;
+}
+
+void readArchive(const std::string& path, const ArchiveVisitor& visitor) {
+    Pass pass;
+    pass.sink.image = [&](const std::string& name, std::int64_t, SharedBytes bytes) {
+        return visitor.image(name, std::move(bytes));
+    };
+    pass.sink.note = [&](std::string note) {
+        if (visitor.note)
+            visitor.note(note);
+    };
+    scanFile(path, pass);
+}
+
 ArchiveListing listArchive(const std::string& path) {
     ArchiveListing listing;
-    ScanOut out;
-    if (archiveKind(path) == ArchiveKind::Compressed) {
-        // The content is unpacked to learn its size: kept for the listing that follows.
-        if (const std::optional<Stamp> stamp = stampOf(path))
-            out = cache().get(path, *stamp)->contents;
-    } else {
-        ScanRequest req;
-        out = scanFile(path, req);
-    }
-    for (const Found& f : out.images)
-        listing.images.push_back({f.name, f.size});
-    listing.notes = std::move(out.notes);
+    Pass pass;
+    pass.namesOnly = true;
+    pass.sink.image = [&](const std::string& name, std::int64_t size, SharedBytes) {
+        listing.images.push_back({name, size});
+        return true;
+    };
+    pass.sink.note = [&](std::string note) { listing.notes.push_back(std::move(note)); };
+    scanFile(path, pass);
     return listing;
 }
 
@@ -417,7 +503,7 @@ std::optional<std::string> archiveOfMember(const std::string& path) {
             end = p.size();
         const std::string_view part = p.substr(start, end - start);
         const std::size_t dot = part.rfind('.');
-        if (dot != std::string_view::npos && part.size() - dot <= 4) {
+        if (dot != std::string_view::npos && part.size() - dot <= 5) {
             std::string e(part.substr(dot));
             for (char& c : e)
                 c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -436,29 +522,45 @@ SharedBytes readArchiveMember(const std::string& archivePath, const std::string&
         error = "no such file";
         return nullptr;
     }
-    const std::shared_ptr<const CachedArchive> c = cache().get(archivePath, *stamp);
-    for (const Found& f : c->contents.images) {
-        if (f.name != member)
-            continue;
-        if (f.bytes)
-            return f.bytes;
-        // More than the archive's share of memory: this one member is read alone.
-        ScanRequest req;
-        req.keepBytes = true;
-        req.only = &member;
-        req.budget = ArchiveLimits::maxMemberBytes();
-        ScanOut one = scanFile(archivePath, req);
-        for (Found& g : one.images) {
-            if (g.name == member && g.bytes)
-                return g.bytes;
-        }
-        error = one.notes.empty() ? "cannot be unpacked" : one.notes.front();
-        return nullptr;
+    LastMember& last = lastMember();
+    {
+        std::lock_guard lock(last.mutex);
+        if (last.bytes && last.archive == archivePath && last.member == member &&
+            last.stamp == *stamp)
+            return last.bytes;
     }
-    const std::string shown = member.empty() ? archivePath : archivePath + "/" + member;
-    for (const std::string& note : c->contents.notes) {
+    Pass pass;
+    pass.only = &member;
+    SharedBytes found;
+    std::vector<std::string> notes;
+    pass.sink.image = [&](const std::string& name, std::int64_t, SharedBytes bytes) {
+        if (name != member)
+            return true;
+        found = std::move(bytes);
+        return false;
+    };
+    pass.sink.note = [&](std::string note) { notes.push_back(std::move(note)); };
+    scanFile(archivePath, pass);
+    if (found) {
+        std::lock_guard lock(last.mutex);
+        last.archive = archivePath;
+        last.member = member;
+        last.stamp = *stamp;
+        last.bytes = found;
+        return found;
+    }
+    // Why it was not read: a note about the member itself, else one about the archive
+    // (damaged, too many members, its budget spent).
+    const std::string shown = memberPath(archivePath, member);
+    for (const std::string& note : notes) {
         if (note.compare(0, shown.size() + 1, shown + ":") == 0) {
             error = note.substr(shown.size() + 2);
+            return nullptr;
+        }
+    }
+    for (const std::string& note : notes) {
+        if (note.compare(0, archivePath.size() + 1, archivePath + ":") == 0) {
+            error = note.substr(archivePath.size() + 2);
             return nullptr;
         }
     }
@@ -471,17 +573,33 @@ std::vector<std::string> expandArchives(const std::vector<std::string>& paths,
     std::vector<std::string> out;
     out.reserve(paths.size());
     for (const std::string& p : paths) {
-        if (archiveKind(p) == ArchiveKind::None || !isRegularFile(p)) {
+        if (!isArchiveFile(p)) {
             out.push_back(p);
             continue;
         }
         ArchiveListing listing = listArchive(p);
         for (const ArchiveMember& m : listing.images)
-            out.push_back(m.name.empty() ? p : p + "/" + m.name);
+            out.push_back(memberPath(p, m.name));
         if (notes)
             notes->insert(notes->end(), listing.notes.begin(), listing.notes.end());
     }
     return out;
+}
+
+std::string withoutCopyNumber(const std::string& path) {
+    const std::size_t semicolon = path.rfind(';');
+    if (semicolon == std::string::npos || semicolon + 1 == path.size() ||
+        path.find('/', semicolon) != std::string::npos)
+        return path;
+    for (std::size_t i = semicolon + 1; i < path.size(); ++i) {
+        if (path[i] < '0' || path[i] > '9')
+            return path;
+    }
+    return path.substr(0, semicolon);
+}
+
+bool isArchiveFile(const std::string& path) {
+    return archiveKind(path) != ArchiveKind::None && isRegularFile(path);
 }
 
 }  // namespace qv

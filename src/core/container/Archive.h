@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,33 +9,41 @@
 
 namespace qv {
 
-// Disk images inside archives (.zip, .7z, .tar, .tar.gz/.tgz) and single compressed
-// images (.d64.gz, or any .gz whose content has an image's size). An image inside an
-// archive is named ARCHIVE/MEMBER ("games.zip/disk2/last ninja.d64"); an archive inside
-// an archive adds its own member name ("outer.zip/inner.zip/disk.d64"); a compressed
-// image is named by its own path ("diskid.d64.gz", or "outer.zip/diskid.d64.gz").
+// Disk images inside archives (.zip, .7z, .rar, .lha/.lzh, .tar and .tar compressed with
+// gzip, bzip2 or xz) and single compressed images (.d64.gz, .d64.bz2, .d64.xz, or any
+// such file whose content has an image's size). An image inside an archive is named
+// ARCHIVE/MEMBER ("games.zip/disk2/last ninja.d64"); an archive inside an archive adds
+// its own member name ("outer.zip/inner.zip/disk.d64"); a compressed image is named by
+// its own path ("diskid.d64.gz", or "outer.zip/diskid.d64.gz"). When an archive holds
+// two members of the same name, the second is NAME;2, the third NAME;3 and so on, in the
+// archive's order, so that every member has a path of its own.
 //
-// Archives are only ever read: nothing is unpacked to the file system, and a member's
-// name (one that climbs out with "../" or starts at the root) is shown as it is and
-// never used as a path of a file.
+// Archives are only ever read, front to back, once for all their images: each image is
+// handed on as the read passes it, so memory holds one member, not the archive. Nothing
+// is unpacked to the file system, and a member's name (one that climbs out with "../" or
+// starts at the root) is shown as it is and never used as a path of a file.
 
 // The limits against hostile archives.
 struct ArchiveLimits {
     // The most members (of any kind, those of an archive inside it included) looked at
     // per archive; the rest are not read.
-    static constexpr int kMaxMembers = 1000;
+    static constexpr int kMaxMembers = 10000;
     // A member larger than the largest image plus this margin is not unpacked.
     static constexpr std::int64_t kMemberMargin = 64 * 1024;
     // An archive inside an archive is unpacked into memory up to this size.
     static constexpr std::int64_t kMaxInnerArchive = 32 * 1024 * 1024;
     // The most bytes unpacked: the largest image the program reads plus the margin.
     static std::int64_t maxMemberBytes();
+    // The bytes an archive may unpack that do not become an image: archives inside it,
+    // members passed over in a compressed stream, members stopped for their size. The
+    // read ends with a note when they are spent: 64 MiB plus the limit of one member.
+    static std::int64_t workBudget();
 };
 
 enum class ArchiveKind {
     None,        // not an archive by its extension
-    Archive,     // members of its own: .zip, .7z, .tar, .tar.gz, .tgz
-    Compressed,  // one compressed image: .gz
+    Archive,     // members of its own: .zip, .7z, .rar, .lha, .lzh, .tar, .tar.gz, .tgz, ...
+    Compressed,  // one compressed image: .gz, .bz2, .xz, .lzma
 };
 
 // Told by the name alone.
@@ -42,7 +51,8 @@ ArchiveKind archiveKind(const std::string& path);
 
 // One image member of an archive.
 struct ArchiveMember {
-    std::string name;        // as stored ("disk2/last ninja.d64"; nested: "inner.zip/disk.d64")
+    std::string name;        // its own name ("disk2/last ninja.d64"; nested: "inner.zip/disk.d64";
+                             // the second of a name: "disk.d64;2")
     std::int64_t size = -1;  // unpacked size; -1 when the archive does not say
 };
 
@@ -55,8 +65,25 @@ struct ArchiveListing {
     std::vector<std::string> notes;
 };
 
-// The image members of the archive at PATH (a regular file). For a compressed image the
-// one member has the empty name when its content has an image's size.
+// The path an image member is shown, given and stored by: ARCHIVE/NAME, or the archive
+// itself for the content of a compressed image (empty name).
+std::string memberPath(const std::string& archive, const std::string& name);
+
+// One read of an archive, front to back. image is called with each image member as the
+// read passes it (name as in ArchiveMember; bytes: its content, shared so that a reader
+// may keep it while it is used) and ends the read when it returns false; note with each
+// thing not read, as in ArchiveListing. The member's bytes are let go when image returns,
+// unless it keeps them.
+struct ArchiveVisitor {
+    std::function<bool(const std::string& name, std::shared_ptr<const std::vector<std::uint8_t>>)>
+        image;
+    std::function<void(const std::string& note)> note;
+};
+void readArchive(const std::string& path, const ArchiveVisitor& visitor);
+
+// The image members of the archive at PATH (a regular file), learnt from one read that
+// unpacks no member it need not. For a compressed image the one member has the empty
+// name when its content has an image's size.
 ArchiveListing listArchive(const std::string& path);
 
 // An ARCHIVE/MEMBER path split at the archive: the longest leading part of the path that
@@ -74,9 +101,9 @@ std::optional<ArchivePath> splitArchivePath(const std::string& path);
 std::optional<std::string> archiveOfMember(const std::string& path);
 
 // The bytes of one image: MEMBER of ARCHIVE (empty MEMBER: the content of a compressed
-// image). The members of the archive last read are kept for the next call, so listing
-// all images of an archive one after another unpacks it once. nullptr on failure, with
-// error set to a reason.
+// image), from one read that stops at it. The member read last is kept for the next
+// call (a window that opens the same image again). nullptr on failure, with error set
+// to a reason.
 std::shared_ptr<const std::vector<std::uint8_t>> readArchiveMember(const std::string& archive,
                                                                    const std::string& member,
                                                                    std::string& error);
@@ -87,5 +114,14 @@ std::shared_ptr<const std::vector<std::uint8_t>> readArchiveMember(const std::st
 // is appended to notes, when given.
 std::vector<std::string> expandArchives(const std::vector<std::string>& paths,
                                         std::vector<std::string>* notes = nullptr);
+
+// The name a member path has in its archive: without the ";N" that tells a second
+// member of the same name apart ("set.tar/x.d64;2" is "set.tar/x.d64"). Its extension is
+// the member's own.
+std::string withoutCopyNumber(const std::string& path);
+
+// True for a path that names an archive file (a regular file with an archive extension):
+// its images are read by readArchive, not opened as one image.
+bool isArchiveFile(const std::string& path);
 
 }  // namespace qv

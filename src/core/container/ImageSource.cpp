@@ -194,6 +194,24 @@ bool imageExists(const std::string& path) {
     return mayNameArchive(path) && splitArchivePath(path).has_value();
 }
 
+void forEachArchiveImage(
+    const std::string& archive,
+    const std::function<bool(const std::string& path, std::optional<DiskImage>& image,
+                             const std::string& error)>& use,
+    const std::function<void(const std::string& note)>& note) {
+    ArchiveVisitor visitor;
+    visitor.image = [&](const std::string& name,
+                        std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+        const std::string path = memberPath(archive, name);
+        std::string error;
+        std::optional<DiskImage> image =
+            decodeContainer(DiskImage::fromBytes(path, std::move(bytes)), &error);
+        return use(path, image, error);
+    };
+    visitor.note = note;
+    readArchive(archive, visitor);
+}
+
 std::string imageFolder(const std::string& path) {
     if (mayNameArchive(path)) {
         if (const std::optional<ArchivePath> split = splitArchivePath(path))

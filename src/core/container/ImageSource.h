@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,5 +31,16 @@ std::string imageFolder(const std::string& path);
 // image in memory that remembers what it was decoded from; any other image as it is.
 // nullopt, with error set, for such a file that cannot be decoded.
 std::optional<DiskImage> decodeContainer(DiskImage image, std::string* error = nullptr);
+
+// Each image of the archive file at ARCHIVE, opened as the one read of the archive passes
+// it (decoded like any image: a G64 member is a G64), with the path it is named by
+// (ARCHIVE/MEMBER). image is nullopt, with error set, for a member that cannot be
+// decoded. use returning false ends the read; note gets what the archive holds that is
+// not read, as the read finds it.
+void forEachArchiveImage(
+    const std::string& archive,
+    const std::function<bool(const std::string& path, std::optional<DiskImage>& image,
+                             const std::string& error)>& use,
+    const std::function<void(const std::string& note)>& note);
 
 }  // namespace qv

@@ -235,15 +235,17 @@ namespace {
 
 // Every extension the program reads without asking: the disk images (and the formats
 // decoded into one, G64 and T64), then the archives
-// whose members are images (".tar.gz" ends in ".GZ"). The file dialogs' mask is built
-// from the same table.
+// whose members are images (".tar.gz" ends in ".GZ", ".tar.bz2" in ".BZ2"). The file dialogs' mask
+// is built from the same table.
 struct KnownExtension {
     const char* upper;
     bool archive;
 };
 constexpr KnownExtension kKnownExtensions[] = {
     {".D64", false}, {".D71", false}, {".D81", false}, {".G64", false}, {".T64", false},
-    {".ZIP", true},  {".7Z", true},   {".TAR", true},  {".TGZ", true},  {".GZ", true},
+    {".ZIP", true},  {".7Z", true},   {".RAR", true},  {".LHA", true},  {".LZH", true},
+    {".TAR", true},  {".TGZ", true},  {".TBZ", true},  {".TBZ2", true}, {".TXZ", true},
+    {".GZ", true},   {".BZ2", true},  {".XZ", true},   {".LZMA", true},
 };
 
 bool knownExtension(const std::string& e, bool archive) {

@@ -1,5 +1,6 @@
 #include "listing/ImageOpen.h"
 
+#include "container/Archive.h"
 #include "container/ImageSource.h"
 #include "listing/SubDirectory.h"
 
@@ -8,7 +9,9 @@ namespace {
 
 OpenResult openChecked(const std::string& path, DetectContext& context) {
     OpenResult r;
-    switch (checkExtension(path, context.dialogs)) {
+    // A second member of a name is asked about by the name's own extension.
+    const bool member = !isImageFile(path);
+    switch (checkExtension(member ? withoutCopyNumber(path) : path, context.dialogs)) {
         case ExtensionCheck::Stop:
             r.outcome = OpenOutcome::Stop;
             r.reason = "listing cancelled at the extension question";
@@ -20,11 +23,20 @@ OpenResult openChecked(const std::string& path, DetectContext& context) {
             break;
     }
     std::string error;
-    r.image = qv::openImage(path, &error);
+    std::optional<DiskImage> image = qv::openImage(path, &error);
+    // An archive's member that cannot be unpacked (a bomb, encrypted, damaged) says why.
+    return openedForListing(std::move(image), error, member, context);
+}
+
+}  // namespace
+
+OpenResult openedForListing(std::optional<DiskImage> image, const std::string& error,
+                            bool tellFailure, DetectContext& context) {
+    OpenResult r;
+    r.image = std::move(image);
     if (!r.image) {
         r.reason = "cannot open: " + error;
-        // An archive's member that cannot be unpacked (a bomb, encrypted, damaged) says why.
-        r.tell = !isImageFile(path);
+        r.tell = tellFailure;
         return r;
     }
     const int dosType = detectDosType(*r.image, true, context);
@@ -44,8 +56,6 @@ OpenResult openChecked(const std::string& path, DetectContext& context) {
     r.tell = !r.reason.empty();
     return r;
 }
-
-}  // namespace
 
 OpenResult openForListing(const std::string& path, DetectContext& context) {
     const std::optional<SubDirectoryPath> sub = splitSubDirectoryPath(path);

@@ -29,4 +29,10 @@ struct OpenResult {
 // answer to a later question sets context.abortRun so the run ends after this file.
 OpenResult openForListing(const std::string& path, DetectContext& context);
 
+// The steps after an image was opened (an archive's member as the read passes it; no
+// extension question): variant detection with its questions. A nullopt image is skipped
+// with error as the reason, told when tellFailure.
+OpenResult openedForListing(std::optional<DiskImage> image, const std::string& error,
+                            bool tellFailure, DetectContext& context);
+
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "container/Archive.h"
 #include "container/ImageSource.h"
 #include "host/Dialogs.h"
 #include "listing/ImageOpen.h"
@@ -376,13 +377,11 @@ int Listing::listFiles(RunKind runKind) {
     const double t0 = clock_();
     const std::size_t startSize = text_.size();
     int listed = 0;
-    for (int i = 0; i < n; ++i) {
-        host_->setProgress(i);
-        const std::string& path = fileList[static_cast<std::size_t>(i)];
-        DetectContext ctx{options_, dialogs_, abortFlag_, saveDir, log_};
-        OpenResult opened = openForListing(path, ctx);
+    archivesWithoutImage_.clear();
+    // Lists one opened (or not opened) image; false when the run ends here.
+    const auto listOne = [&](int i, const std::string& path, OpenResult& opened) {
         if (opened.outcome == OpenOutcome::Stop)
-            break;
+            return false;
         if (opened.tell)
             dialogs_.showError("MainForm", path, "", opened.reason, errorflag::TellImage);
         std::optional<DiskImage>& image = opened.image;
@@ -407,8 +406,36 @@ int Listing::listFiles(RunKind runKind) {
         image.reset();
         if (abortFlag_) {
             abortFlag_ = false;
-            break;
+            return false;
         }
+        return true;
+    };
+    bool going = true;
+    for (int i = 0; i < n && going; ++i) {
+        host_->setProgress(i);
+        const std::string& path = fileList[static_cast<std::size_t>(i)];
+        DetectContext ctx{options_, dialogs_, abortFlag_, saveDir, log_};
+        if (isArchiveFile(path)) {
+            // An archive is read once, front to back, and each image listed as it passes.
+            const int before = listed;
+            forEachArchiveImage(
+                path,
+                [&](const std::string& member, std::optional<DiskImage>& image,
+                    const std::string& error) {
+                    OpenResult opened = openedForListing(std::move(image), error, true, ctx);
+                    going = listOne(i, member, opened);
+                    return going;
+                },
+                [&](const std::string& note) {
+                    if (archiveNote_)
+                        archiveNote_(note);
+                });
+            if (listed == before && going)
+                archivesWithoutImage_.push_back(path);
+            continue;
+        }
+        OpenResult opened = openForListing(path, ctx);
+        going = listOne(i, path, opened);
     }
     host_->runFinished();
     return listed;

@@ -53,13 +53,22 @@ class Listing {
     // Seconds since some fixed point; the run's time estimates use it.
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
     void setLog(UnsupportedSizeLog* log) { log_ = log; }
+    // Gets what an archive of the run holds that is not listed (one line, the path
+    // first), as the read finds it.
+    void setArchiveNotes(std::function<void(const std::string&)> note) {
+        archiveNote_ = std::move(note);
+    }
 
     // The main window's character set choice.
     CharMode mode = CharMode::UpperGraphics;
-    // The paths of the next run.
+    // The paths of the next run. An archive among them is listed as its images, each
+    // under its ARCHIVE/MEMBER path.
     std::vector<std::string> fileList;
     // Folder of the generated listing file.
     std::string saveDir;
+
+    // The archives of the last run that gave no image that could be listed.
+    const std::vector<std::string>& archivesWithoutImage() const { return archivesWithoutImage_; }
 
     const TextBuffer& text() const { return text_; }
     const HeaderMarks& marks() const { return marks_; }
@@ -122,6 +131,8 @@ class Listing {
     UnsupportedSizeLog* log_ = nullptr;
     KeywordLookup keywords_;
     std::function<double()> clock_;
+    std::function<void(const std::string&)> archiveNote_;
+    std::vector<std::string> archivesWithoutImage_;
 
     TextBuffer text_;
     HeaderMarks marks_;

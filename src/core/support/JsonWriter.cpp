@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "support/Printable.h"
+
 namespace qv {
 
 void JsonWriter::newline() {
@@ -66,7 +68,8 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 
 void JsonWriter::quoted(std::string_view s, bool bytes) {
     out_.push_back('"');
-    for (char ch : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
             case '"':
@@ -87,6 +90,14 @@ void JsonWriter::quoted(std::string_view s, bool bytes) {
             default:
                 break;
         }
+        // The C1 controls (U+0080..U+009F, C2 80..C2 9F in UTF-8) are escaped too.
+        if (!bytes && c == 0xC2 && i + 1 < s.size() &&
+            static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned char>(s[++i]));
+            out_ += buf;
+            continue;
+        }
         if (c < 0x20 || c == 0x7F || (bytes && c >= 0x80)) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04X", c);
@@ -100,8 +111,22 @@ void JsonWriter::quoted(std::string_view s, bool bytes) {
 
 JsonWriter& JsonWriter::value(std::string_view utf8) {
     separator();
-    quoted(utf8, false);
+    // Bytes that are not UTF-8 (a name from an archive or a file system) are written as
+    // the replacement character: every text written is valid UTF-8.
+    if (isValidUtf8(utf8)) {
+        quoted(utf8, false);
+    } else {
+        quoted(validUtf8(utf8), false);
+    }
     return *this;
+}
+
+JsonWriter& JsonWriter::bytesUnlessUtf8(std::string_view name, std::string_view text) {
+    if (isValidUtf8(text)) {
+        return *this;
+    }
+    key(name);
+    return byteArray(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 JsonWriter& JsonWriter::bytesAsText(std::string_view bytes) {

@@ -28,6 +28,9 @@ class JsonWriter {
     JsonWriter& value(int number) { return value(static_cast<long long>(number)); }
     JsonWriter& value(bool b);
     JsonWriter& byteArray(const std::uint8_t* data, std::size_t size);
+    // KEY with the bytes of TEXT as a byte array when TEXT is not valid UTF-8 (its string
+    // value shows replacement characters there); nothing when it is.
+    JsonWriter& bytesUnlessUtf8(std::string_view key, std::string_view text);
     // A short array of numbers on one line.
     JsonWriter& intArray(std::initializer_list<int> values);
 

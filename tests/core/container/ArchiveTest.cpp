@@ -81,16 +81,30 @@ TEST(Archive, ListsAnImageInsideEveryArchiveAsThePlainFile) {
          "games.tar/disk2/last ninja.d64"},
         {"games.tar.gz", test::archiveBytes(ArchiveType::TarGz, members),
          "games.tar.gz/disk2/last ninja.d64"},
+        {"games.tar.bz2", test::archiveBytes(ArchiveType::TarBz2, members),
+         "games.tar.bz2/disk2/last ninja.d64"},
+        {"games.tar.xz", test::archiveBytes(ArchiveType::TarXz, members),
+         "games.tar.xz/disk2/last ninja.d64"},
+        {"games.lha", test::lhaBytes(members), "games.lha/disk2/last ninja.d64"},
+        {"games.rar", test::rarBytes(members), "games.rar/disk2/last ninja.d64"},
+        {"plain.d64.bz2", test::compressedBytes(test::Compression::Bzip2, disk), "plain.d64.bz2"},
+        {"plain.d64.xz", test::compressedBytes(test::Compression::Xz, disk), "plain.d64.xz"},
         {"plain.d64.gz", test::gzipBytes(disk), "plain.d64.gz"},
         {"disk", test::gzipBytes(disk), "disk"},  // renamed below: a .gz of any name
     };
-    cases[5].file = "disk.gz";
-    cases[5].shown = "disk.gz";
+    cases[std::size(cases) - 1].file = "disk.gz";
+    cases[std::size(cases) - 1].shown = "disk.gz";
     for (const Case& c : cases) {
         test::writeBytes(tmp.file(c.file), c.bytes);
         const test::CliRun r = test::runCli("list --batch '" + tmp.file(c.file) + "'", tmp);
         EXPECT_EQ(r.status, 0) << c.file << r.err;
-        EXPECT_NE(r.out.find(c.shown), std::string::npos) << c.file << r.out;
+        // The generated header shows the path (folded over lines when it is long).
+        const auto squeezed = [](std::string t) {
+            std::erase_if(
+                t, [](char ch) { return ch == '-' || ch == '\n' || ch == '\r' || ch == ' '; });
+            return t;
+        };
+        EXPECT_NE(squeezed(r.out).find(squeezed(c.shown)), std::string::npos) << c.file << r.out;
         EXPECT_EQ(withoutHeader(r.out), withoutHeader(plain.out)) << c.file;
 
         // The member path opens on its own, as the block map and the index open it.
@@ -133,11 +147,18 @@ TEST(Archive, ArchiveExtensionsAreReadWithoutAQuestion) {
         EXPECT_EQ(checkExtension(path, dialogs), ExtensionCheck::Accept) << path;
     EXPECT_TRUE(host.questions.empty());
     EXPECT_EQ(std::string(ownExtensionsMask()),
-              "*.d64;*.d71;*.d81;*.g64;*.t64;*.zip;*.7z;*.tar;*.tgz;*.gz");
+              "*.d64;*.d71;*.d81;*.g64;*.t64;*.zip;*.7z;*.rar;*.lha;*.lzh;*.tar;*.tgz;*.tbz;"
+              "*.tbz2;*.txz;*.gz;*.bz2;*.xz;*.lzma");
     EXPECT_EQ(archiveKind("x.TAR.GZ"), ArchiveKind::Archive);
     EXPECT_EQ(archiveKind("x.tgz"), ArchiveKind::Archive);
     EXPECT_EQ(archiveKind("x.d64.gz"), ArchiveKind::Compressed);
     EXPECT_EQ(archiveKind("x.d64"), ArchiveKind::None);
+    EXPECT_EQ(archiveKind("x.tar.bz2"), ArchiveKind::Archive);
+    EXPECT_EQ(archiveKind("x.tar.xz"), ArchiveKind::Archive);
+    EXPECT_EQ(archiveKind("x.d64.bz2"), ArchiveKind::Compressed);
+    EXPECT_EQ(archiveKind("x.d64.xz"), ArchiveKind::Compressed);
+    EXPECT_EQ(archiveKind("x.LZH"), ArchiveKind::Archive);
+    EXPECT_EQ(archiveKind("x.rar"), ArchiveKind::Archive);
 }
 
 // Hostile archives: a note or a skipped member, never a crash, never a file written.
@@ -169,7 +190,7 @@ TEST(Archive, HostileArchivesAreReportedAndNothingIsWritten) {
          {"ok.d64"},
          "bomb.d64: 4194304 bytes, more than any image: not unpacked"},
         {"bomb.d64.gz", test::gzipBytes(bomb), {}, "unpacks to more than"},
-        {"crowd.zip", test::archiveBytes(ArchiveType::Zip, crowd), {}, "more than 1000 members"},
+        {"crowd.zip", test::archiveBytes(ArchiveType::Zip, crowd), {}, "more than 10000 members"},
         {"outer.zip",
          test::archiveBytes(ArchiveType::Zip, {{"inner.zip", inner}}),
          {"inner.zip/disk.d64", "inner.zip/x.d64.gz"},
@@ -311,9 +332,8 @@ TEST(Archive, IndexesArchivesAndFindsDuplicatesAcrossThem) {
     UpdateCounts first = update();
     EXPECT_EQ(first.seen, 3);
     EXPECT_EQ(first.read, 3);
-    std::sort(reads.begin(), reads.end());
-    EXPECT_EQ(reads,
-              (std::vector<std::string>{"plain.d64", "set.zip/other.d64", "set.zip/same.d64"}));
+    // The archive's images are read as its one read passes them, not opened by path.
+    EXPECT_EQ(reads, std::vector<std::string>{"plain.d64"});
     {
         std::string error;
         auto index =
@@ -331,6 +351,7 @@ TEST(Archive, IndexesArchivesAndFindsDuplicatesAcrossThem) {
     const UpdateCounts again = update();
     EXPECT_TRUE(reads.empty());
     EXPECT_EQ(again.unchanged, 3);
+    EXPECT_EQ(again.read, 0);
 
     // The archive changes: all of its images are read again, the one gone is removed.
     test::writeBytes(root + "/set.zip", test::archiveBytes(ArchiveType::Zip, {{"same.d64", disk}}));
@@ -338,7 +359,8 @@ TEST(Archive, IndexesArchivesAndFindsDuplicatesAcrossThem) {
     std::filesystem::last_write_time(root + "/set.zip", t + std::chrono::seconds(2));
     reads.clear();
     const UpdateCounts third = update();
-    EXPECT_EQ(reads, std::vector<std::string>{"set.zip/same.d64"});
+    EXPECT_TRUE(reads.empty());
+    EXPECT_EQ(third.read, 1);
     EXPECT_EQ(third.removed, 1);
     EXPECT_EQ(third.unchanged, 1);
 }
