@@ -272,6 +272,11 @@ std::unique_ptr<CollectionIndex> CollectionIndex::open(const std::string& file, 
         // for them (32 MiB) the batch is written once, at its commit, not spilled on the
         // way.
         sql::exec(index->db_, "PRAGMA cache_size = -32768");
+        // The archives that held no image: a table of its own that readers of the index
+        // never need, added to an index of any age without changing its version.
+        sql::exec(index->db_,
+                  "CREATE TABLE IF NOT EXISTS archives_without_image("
+                  "path TEXT PRIMARY KEY, size INTEGER NOT NULL, mtime INTEGER NOT NULL)");
         index->writer_ = true;
     }
     return index;
@@ -359,6 +364,39 @@ std::unordered_map<std::string, KnownImage> CollectionIndex::knownImages() const
     while (s.step())
         known[s.text(0)] = {s.integer(1), {s.integer(2), s.integer(3)}};
     return known;
+}
+
+std::unordered_map<std::string, FileStamp> CollectionIndex::archivesWithoutImage() const {
+    std::unordered_map<std::string, FileStamp> archives;
+    if (!writer_)
+        return archives;
+    sql::Statement s(db_, "SELECT path, size, mtime FROM archives_without_image");
+    while (s.step())
+        archives[s.text(0)] = {s.integer(1), s.integer(2)};
+    return archives;
+}
+
+bool CollectionIndex::rememberArchiveWithoutImage(const std::string& path, const FileStamp& stamp,
+                                                  std::string& error) {
+    sql::Statement s(db_,
+                     "INSERT OR REPLACE INTO archives_without_image(path, size, mtime) "
+                     "VALUES (?, ?, ?)");
+    s.bind(1, path).bind(2, stamp.size).bind(3, stamp.mtime);
+    s.step();
+    if (s.result() == SQLITE_DONE)
+        return true;
+    error = sql::lastError(db_);
+    return false;
+}
+
+bool CollectionIndex::forgetArchive(const std::string& path, std::string& error) {
+    sql::Statement s(db_, "DELETE FROM archives_without_image WHERE path = ?");
+    s.bind(1, path);
+    s.step();
+    if (s.result() == SQLITE_DONE)
+        return true;
+    error = sql::lastError(db_);
+    return false;
 }
 
 bool CollectionIndex::remove(std::int64_t id, std::string& error) {

@@ -99,6 +99,13 @@ class CollectionIndex {
     // its path. Inside a transaction.
     [[nodiscard]] bool store(const ScannedImage& image, std::string& error);
     [[nodiscard]] bool remove(std::int64_t imageId, std::string& error);
+    // The archives read that held no image, with the stamp they had then: they are not
+    // read again until they change. Only an index opened for updates keeps them.
+    std::unordered_map<std::string, FileStamp> archivesWithoutImage() const;
+    // Notes or forgets such an archive. Inside a transaction.
+    [[nodiscard]] bool rememberArchiveWithoutImage(const std::string& path, const FileStamp& stamp,
+                                                   std::string& error);
+    [[nodiscard]] bool forgetArchive(const std::string& path, std::string& error);
 
     IndexCounts counts() const;
     // File names (both character sets), GEOS classes, disk names and ids that match a

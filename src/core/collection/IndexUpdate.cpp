@@ -154,6 +154,7 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
         roots.push_back(normalPath(r));
     const std::vector<std::string> files = collectionFiles(roots);
     const auto known = index.knownImages();
+    const auto withoutImage = index.archivesWithoutImage();
 
     // The images known from each archive: an archive is one file, read again as a whole
     // when it changed, and its images carry its stamp.
@@ -170,6 +171,10 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
         if (!stamp)
             continue;
         if (archiveKind(f) != ArchiveKind::None) {
+            // An archive that held no image is not opened again until it changes.
+            if (const auto empty = withoutImage.find(f);
+                empty != withoutImage.end() && empty->second == *stamp)
+                continue;
             const auto members = knownMembers.find(f);
             const bool unchanged =
                 members != knownMembers.end() &&
@@ -271,6 +276,7 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
         return item;
     };
 
+    std::vector<int> imagesOf(jobs.size());  // images met in each job so far
     bool ok = true;
     bool open = false;
     int inBatch = 0;
@@ -296,6 +302,18 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
             break;
         const Job& job = jobs[item->job];
         if (item->kind == Item::Kind::End) {
+            if (job.archive) {
+                const bool empty = imagesOf[item->job] == 0;
+                const bool noted =
+                    empty ? index.rememberArchiveWithoutImage(job.path, job.stamp, error)
+                    : withoutImage.count(job.path) ? index.forgetArchive(job.path, error)
+                                                   : true;
+                if (!noted) {
+                    error = job.path + ": " + error;
+                    ok = false;
+                    break;
+                }
+            }
             ++done;
             if (options.host)
                 options.host->setProgress(static_cast<int>(done));
@@ -308,6 +326,7 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
         }
         bool isKnown = job.known;
         if (job.archive) {
+            ++imagesOf[item->job];
             ++counts.seen;
             present.insert(item->path);
             isKnown = known.count(item->path) != 0;
@@ -349,6 +368,12 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
             ok = false;
         for (std::size_t i = 0; ok && i < vanished.size(); ++i) {
             if (!index.remove(vanished[i], error))
+                ok = false;
+        }
+        const std::unordered_set<std::string> seenFiles(files.begin(), files.end());
+        for (const auto& [path, stamp] : withoutImage) {
+            if (ok && !seenFiles.count(path) && under(path, roots) &&
+                !index.forgetArchive(path, error))
                 ok = false;
         }
         if (ok)

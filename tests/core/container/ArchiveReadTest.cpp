@@ -285,6 +285,43 @@ TEST(ArchiveRead, WorkIsBoundedNotOnlyOutput) {
               8);
 }
 
+// The index remembers an archive that holds no image and does not open it again until
+// it changes.
+TEST(ArchiveRead, IndexRemembersAnArchiveWithoutImage) {
+    test::TempDir tmp;
+    const std::string root = tmp.file("coll");
+    std::filesystem::create_directories(root);
+    const std::string locked = root + "/noimage.tar.gz";
+    // Large enough that opening it would show in the bytes read: noise does not pack.
+    Bytes noise(512 * 1024);
+    std::uint32_t x = 1;
+    for (std::uint8_t& b : noise)
+        b = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 24);
+    test::writeBytes(locked,
+                     test::archiveBytes(ArchiveType::TarGz,
+                                        {{"noise.bin", noise}, {"big.d64", Bytes(1 << 20, 0)}}));
+    std::vector<std::string> failures;
+    indexRun(tmp, root, 2, &failures);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(contains(failures[0], "noimage.tar.gz/big.d64: 1048576 bytes, more than any image"))
+        << failures[0];
+
+    failures.clear();
+    const std::int64_t before = bytesRead();
+    indexRun(tmp, root, 2, &failures);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_LT(bytesRead() - before, fileSize(locked));  // not opened
+
+    // Changed, it is read again, and once it holds an image it is an archive like any other.
+    test::writeBytes(locked,
+                     test::archiveBytes(ArchiveType::TarGz, {{"open.d64", namedDisk("OPEN")}}));
+    const auto t = std::filesystem::last_write_time(locked);
+    std::filesystem::last_write_time(locked, t + std::chrono::seconds(2));
+    const UpdateCounts counts = indexRun(tmp, root, 1, &failures);
+    EXPECT_EQ(counts.added, 1);
+    EXPECT_EQ(indexRun(tmp, root, 1).unchanged, 1);
+}
+
 // Names from archives are written as valid UTF-8, their control characters as visible
 // escapes, in every output of the command-line program; the JSON keeps the raw bytes.
 TEST(ArchiveRead, OddNamesArePrintedSafely) {
