@@ -29,10 +29,13 @@ struct KnownName {
 };
 
 constexpr KnownName kKnownNames[] = {
-    {".D64", NameKind::D64},       {".D71", NameKind::D71},     {".D81", NameKind::D81},
-    {".G64", NameKind::G64},       {".T64", NameKind::T64},     {".ZIP", NameKind::Archive},
-    {".7Z", NameKind::Archive},    {".TAR", NameKind::Archive}, {".TGZ", NameKind::Archive},
-    {".GZ", NameKind::Compressed},
+    {".D64", NameKind::D64},         {".D71", NameKind::D71},        {".D81", NameKind::D81},
+    {".G64", NameKind::G64},         {".T64", NameKind::T64},        {".ZIP", NameKind::Archive},
+    {".7Z", NameKind::Archive},      {".RAR", NameKind::Archive},    {".LHA", NameKind::Archive},
+    {".LZH", NameKind::Archive},     {".TAR", NameKind::Archive},    {".TGZ", NameKind::Archive},
+    {".TBZ", NameKind::Archive},     {".TBZ2", NameKind::Archive},   {".TXZ", NameKind::Archive},
+    {".GZ", NameKind::Compressed},   {".BZ2", NameKind::Compressed}, {".XZ", NameKind::Compressed},
+    {".LZMA", NameKind::Compressed},
 };
 
 LocationKind kindOfFile(NameKind k) {
@@ -60,6 +63,11 @@ NameKind nameKindOf(std::string_view name) {
     const std::size_t slash = name.find_last_of('/');
     if (slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
+    // The second member of a name in an archive ("x.d64;2") is of the name's kind.
+    if (const std::size_t semicolon = name.rfind(';');
+        semicolon != std::string_view::npos && semicolon + 1 < name.size() &&
+        name.find_first_not_of("0123456789", semicolon + 1) == std::string_view::npos)
+        name = name.substr(0, semicolon);
     // The extension starts at the last dot of the name.
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos)

@@ -15,8 +15,8 @@ enum class NameKind : std::uint8_t {
     D81,
     G64,         // decoded into a D64
     T64,         // decoded into a D64
-    Archive,     // members of its own: .zip, .7z, .tar, .tar.gz, .tgz
-    Compressed,  // one compressed image: .gz (not .tar.gz)
+    Archive,     // members of its own: .zip, .7z, .rar, .lha, .tar, .tar.gz, .tgz, .tar.xz, ...
+    Compressed,  // one compressed image: .gz, .bz2, .xz, .lzma (not .tar.gz)
 };
 
 // The kind of a file name ("disk.D64", "games.tar.gz", "dir/inner.zip"): its last

@@ -32,6 +32,13 @@ TEST(LocationTest, NameKindIsToldByTheLastPartsExtensionInAnyCase) {
         {"games.tar.gz", NameKind::Archive},
         {"disk.d64.gz", NameKind::Compressed},
         {"disk.gz", NameKind::Compressed},
+        {"set.tar.bz2", NameKind::Archive},
+        {"set.TXZ", NameKind::Archive},
+        {"scene.rar", NameKind::Archive},
+        {"old.LZH", NameKind::Archive},
+        {"disk.d64.xz", NameKind::Compressed},
+        {"disk.d64;2", NameKind::D64},  // the second member of that name in an archive
+        {"disk.d64;x", NameKind::Other},
         {"disk.d64x", NameKind::Other},
         {"disk", NameKind::Other},
         {"dir.d64/readme", NameKind::Other},  // the folder's extension does not count
