@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <string_view>
@@ -99,6 +100,46 @@ struct Sink {
     // Called with each image member; false ends the read.
     std::function<bool(const std::string& name, std::int64_t size, SharedBytes bytes)> image;
     std::function<void(std::string note)> note;
+    // Called instead with a member of a declared size, unpacked as it is read.
+    std::function<bool(const std::string& name, std::int64_t size, std::unique_ptr<ByteSource>)>
+        lazy;
+};
+
+// The current member of an open archive, unpacked front to back as far as reads reach,
+// while the read stays on it.
+struct MemberState {
+    archive* a = nullptr;  // nullptr once the read has moved on
+    std::int64_t made = 0;
+    bool ended = false;
+    std::string error;
+};
+
+class MemberSource : public ByteSource {
+  public:
+    explicit MemberSource(std::shared_ptr<MemberState> state) : state_(std::move(state)) {}
+    void make(std::int64_t offset, std::int64_t length, std::vector<std::uint8_t>& bytes) override {
+        MemberState& s = *state_;
+        const std::int64_t want = std::min<std::int64_t>(offset + length, std::ssize(bytes));
+        while (s.a && !s.ended && s.made < want) {
+            const std::int64_t room = std::ssize(bytes) - s.made;
+            const la_ssize_t n =
+                archive_read_data(s.a, bytes.data() + s.made,
+                                  static_cast<std::size_t>(std::min<std::int64_t>(room, 65536)));
+            if (n < 0) {
+                s.error = archiveError(s.a);
+                s.ended = true;
+            } else if (n == 0) {
+                s.error =
+                    "unpacks to " + std::to_string(s.made) + " bytes, fewer than its header says";
+                s.ended = true;
+            } else {
+                s.made += n;
+            }
+        }
+    }
+
+  private:
+    std::shared_ptr<MemberState> state_;
 };
 
 // One read of an archive (and of the archives inside it), with what it has spent.
@@ -322,6 +363,20 @@ void scanMembers(archive* a, const std::string& shown, const std::string& selfNa
             }
             continue;
         }
+        if (pass.sink.lazy && inner == ArchiveKind::None && declared >= 0) {
+            // Unpacked only as far as the reader of the image reads it.
+            auto state = std::make_shared<MemberState>();
+            state->a = a;
+            const bool more = pass.sink.lazy(name, declared, std::make_unique<MemberSource>(state));
+            state->a = nullptr;
+            if (!more || (pass.only && *pass.only == name))
+                pass.done = true;
+            if (!state->error.empty()) {
+                damaged(where, state->error);
+                break;
+            }
+            continue;
+        }
         auto bytes = std::make_shared<Bytes>();
         const std::int64_t most =
             inner != ArchiveKind::None ? ArchiveLimits::kMaxInnerArchive : limit;
@@ -465,6 +520,7 @@ void readArchive(const std::string& path, const ArchiveVisitor& visitor) {
         if (visitor.note)
             visitor.note(note);
     };
+    pass.sink.lazy = visitor.lazyImage;
     scanFile(path, pass);
 }
 

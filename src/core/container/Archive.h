@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "image/DiskImage.h"
+
 namespace qv {
 
 // Disk images inside archives (.zip, .7z, .rar, .lha/.lzh, .tar and .tar compressed with
@@ -78,6 +80,11 @@ struct ArchiveVisitor {
     std::function<bool(const std::string& name, std::shared_ptr<const std::vector<std::uint8_t>>)>
         image;
     std::function<void(const std::string& note)> note;
+    // When set, an image member whose size its header declares is handed here instead,
+    // as a source that unpacks it only as far as it is read (a listing reads the
+    // directory track and stops there). The source reads nothing once the call returns.
+    std::function<bool(const std::string& name, std::int64_t size, std::unique_ptr<ByteSource>)>
+        lazyImage;
 };
 void readArchive(const std::string& path, const ArchiveVisitor& visitor);
 

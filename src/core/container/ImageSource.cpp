@@ -208,6 +208,14 @@ void forEachArchiveImage(
             decodeContainer(DiskImage::fromBytes(path, std::move(bytes)), &error);
         return use(path, image, error);
     };
+    visitor.lazyImage = [&](const std::string& name, std::int64_t size,
+                            std::unique_ptr<ByteSource> source) {
+        const std::string path = memberPath(archive, name);
+        std::string error;
+        std::optional<DiskImage> image =
+            decodeContainer(DiskImage::fromSource(path, size, std::move(source)), &error);
+        return use(path, image, error);
+    };
     visitor.note = note;
     readArchive(archive, visitor);
 }
