@@ -44,6 +44,7 @@ grep -a -q 'C64 tape image file' "$tmp/mime/magic"
 # (the picture of their first image; none for one without an image). The desktop entry
 # leaves the archives out: the program does not offer itself for every zip.
 archives="application/zip;application/x-7z-compressed;application/x-tar;application/x-compressed-tar;application/gzip;"
+archives="${archives}application/vnd.rar;application/x-lha;application/x-bzip-compressed-tar;application/x-xz-compressed-tar;application/x-bzip;application/x-xz;application/x-lzma;"
 types=$(sed -n 's/^MimeType=//p' "$desktop/quorvane.thumbnailer")
 [ "$types" = "$(sed -n 's/^MimeType=//p' "$desktop/quorvane.desktop")$archives" ]
 
