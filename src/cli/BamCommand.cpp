@@ -168,7 +168,7 @@ void printText(const BlockMap& map, bool owners, int fileRow) {
                             utf8(map.fileNames()[static_cast<std::size_t>(row)]) + ": " +
                             markText(map.markAt(row, {track, sector}));
                 }
-                say(stdout, "%s\n", line.c_str());
+                say(stdout, "%s\n", Lines{line});
             }
         }
     }

@@ -202,10 +202,12 @@ bool passingUnpacks(archive* a) {
            format == ARCHIVE_FORMAT_LHA;
 }
 
-// Passes over the current member. Where that unpacks it, what it unpacks is charged;
-// false when the archive is damaged there (error set) or the budget is spent.
-bool passOver(archive* a, Pass& pass, std::string& error) {
-    if (!passingUnpacks(a))
+// Passes over the current member. Where that unpacks it, what it unpacks is charged
+// unless it is an image (of a size an image can have): an image passed over on the way
+// to another, or only named, is the listing's work, not waste. False when the archive is
+// damaged there (error set) or the budget is spent.
+bool passOver(archive* a, Pass& pass, std::string& error, bool charged = true) {
+    if (!passingUnpacks(a) || !charged)
         return archive_read_data_skip(a) >= ARCHIVE_WARN || (error = archiveError(a), false);
     std::uint8_t chunk[65536];
     for (;;) {
@@ -357,7 +359,8 @@ void scanMembers(archive* a, const std::string& shown, const std::string& selfNa
         if (listedOnly)
             hand(name, declared, nullptr, pass);
         if (!wanted || encrypted || tooDeep || tooLarge || innerTooLarge || listedOnly) {
-            if (!passOver(a, pass, error) && !pass.done) {
+            const bool anImage = image && !encrypted && declared >= 0 && declared <= limit;
+            if (!passOver(a, pass, error, !anImage) && !pass.done) {
                 damaged(where, error);
                 break;
             }

@@ -144,10 +144,16 @@ TEST(ArchiveRead, ManyMembersAreReadInOnePass) {
     EXPECT_EQ(wide.shown, (std::vector<std::string>{zip + "/first.d64", zip + "/last.d64"}));
     EXPECT_LT(bytesRead() - before, 2 * fileSize(zip) + 256 * 1024);
 
-    // The last image alone is read by one pass that stops at it.
+    // The last image alone is read by one pass that stops at it; the images passed on
+    // the way are no waste that the archive's budget counts, nor are those only named.
     std::string error;
     std::optional<DiskImage> last = openImage(zip + "/last.d64", &error);
     ASSERT_TRUE(last) << error;
+    std::optional<DiskImage> deep = openImage(tgz + "/disk1999.d64", &error);
+    ASSERT_TRUE(deep) << error;
+    const ArchiveListing named = listArchive(tgz);
+    EXPECT_EQ(named.images.size(), 1000u);
+    EXPECT_TRUE(named.notes.empty()) << named.notes.front();
 
     // The index reads each archive once too, on one thread or several.
     for (const int jobs : {1, 2}) {
