@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "container/Archive.h"
@@ -22,8 +23,20 @@ ListerOptions listingOptions(const CliSettings& settings, std::string& pathOptio
     return options;
 }
 
+namespace {
+
+// The files named on the command line themselves (not found in a folder): one of them
+// that cannot be read sets the exit status.
+std::set<std::string>& namedFiles() {
+    static std::set<std::string> named;
+    return named;
+}
+
+}  // namespace
+
 std::vector<std::string> collectInputs(const char* command, const std::vector<std::string>& inputs,
                                        int& status) {
+    namedFiles().insert(inputs.begin(), inputs.end());
     std::vector<std::string> missing;
     // An archive stays one file here: its images are read as the run passes them.
     std::vector<std::string> files = collectFiles(inputs, &missing, nullptr, false);
@@ -46,7 +59,9 @@ void reportArchiveNote(const char* command, const std::string& note) {
 
 void reportArchiveWithoutImage(const char* command, const std::string& archive, int& status) {
     say(stderr, "quorvane-cli %s: %s: no readable disk image\n", command, archive.c_str());
-    status = 1;
+    // One found in a folder is told, as any file there that is not listed.
+    if (namedFiles().count(archive))
+        status = 1;
 }
 
 void forEachImage(const char* command, const std::vector<std::string>& files,

@@ -24,8 +24,9 @@ std::vector<std::string> collectInputs(const char* command, const std::vector<st
 
 // What an archive holds that is not read, told on standard error as the read finds it.
 void reportArchiveNote(const char* command, const std::string& note);
-// An archive that gave no image that could be listed: told, and status 1, as for any
-// named file that could not be read, in every command.
+// An archive that gave no image that could be listed: told, and status 1 when it was
+// named on the command line, as for any named file that could not be read, in every
+// command (one found in a folder is told only).
 void reportArchiveWithoutImage(const char* command, const std::string& archive, int& status);
 
 // Opens the files one after the other as a listing does (extension check, variant

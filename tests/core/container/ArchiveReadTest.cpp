@@ -402,6 +402,13 @@ TEST(ArchiveRead, ArchiveWithoutImageIsOneStatusEverywhere) {
         const test::CliRun good = test::runCli(c.args + " '" + tmp.file("good.zip") + "'", tmp);
         EXPECT_EQ(good.status, 0) << c.args << ": " << good.err;
     }
+    // Found in a folder beside an image, it is told and the status stays 0.
+    std::filesystem::create_directories(tmp.file("set"));
+    std::filesystem::copy(tmp.file("text.zip"), tmp.file("set/text.zip"));
+    std::filesystem::copy(tmp.file("good.zip"), tmp.file("set/good.zip"));
+    const test::CliRun folder = test::runCli("list --batch '" + tmp.file("set") + "'", tmp);
+    EXPECT_EQ(folder.status, 0) << folder.err;
+    EXPECT_TRUE(contains(folder.err, "text.zip: no readable disk image")) << folder.err;
 }
 
 }  // namespace
