@@ -52,7 +52,7 @@ void forEachImage(const char* command, const std::vector<std::string>& files,
         if (opened.outcome == OpenOutcome::Stop)
             break;
         if (opened.outcome == OpenOutcome::Skipped) {
-            const bool unreadable = opened.reason.starts_with("cannot open");
+            const bool unreadable = opened.unreadable;
             if (unreadable || reportSkipped) {
                 std::fprintf(stderr, "quorvane-cli %s: %s: skipped: %s\n", command, path.c_str(),
                              opened.reason.c_str());

@@ -22,9 +22,11 @@ OpenResult openChecked(const std::string& path, DetectContext& context) {
     std::string error;
     r.image = qv::openImage(path, &error);
     if (!r.image) {
-        r.reason = "cannot open: " + error;
-        // An archive's member that cannot be unpacked (a bomb, encrypted, damaged) says why.
-        r.tell = !isImageFile(path);
+        // Every command and the window give the same reason: a G64 or T64 that cannot be
+        // decoded, an archive's member that cannot be unpacked, a file that cannot be read.
+        r.reason = error.empty() ? std::string("cannot open") : error;
+        r.tell = true;
+        r.unreadable = true;
         return r;
     }
     const int dosType = detectDosType(*r.image, true, context);

@@ -21,6 +21,9 @@ struct OpenResult {
     // The reason is a message for the user: a sub-directory not found, an archive's member
     // that cannot be unpacked, or, for an opened image, what decoding it left out.
     bool tell = false;
+    // The file could not be opened or decoded (as opposed to passed over by a question or
+    // an unsupported size).
+    bool unreadable = false;
 };
 
 // The steps before an image is listed: the extension check, opening the file
