@@ -58,6 +58,18 @@ std::string archiveError(archive* a) {
     return e && *e ? e : "unreadable";
 }
 
+// What an archive that stops at a header says: an encrypted header (a 7z with its names
+// encrypted) is no damage, and no password is asked for.
+std::string headerFailure(archive* a, const std::string& damaged) {
+    std::string e = archiveError(a);
+    std::string lower = e;
+    for (char& c : lower)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower.find("encrypt") != std::string::npos)
+        return "encrypted (no password is asked for): not unpacked";
+    return damaged + ": " + e;
+}
+
 enum class DataRead { Ok, TooLarge, Failed };
 
 // The current member's data, at most LIMIT bytes; a member that unpacks to more is
@@ -131,7 +143,7 @@ void scanCompressed(archive* a, const std::string& shown, const std::string& sel
                     ScanRequest& req, ScanOut& out) {
     archive_entry* entry = nullptr;
     if (archive_read_next_header(a, &entry) < ARCHIVE_WARN) {
-        out.notes.push_back(shown + ": not readable: " + archiveError(a));
+        out.notes.push_back(shown + ": " + headerFailure(a, "not readable"));
         return;
     }
     Bytes bytes;
@@ -172,9 +184,10 @@ void scanMembers(archive* a, const std::string& shown, const std::string& selfNa
         if (r == ARCHIVE_EOF)
             break;
         if (r < ARCHIVE_WARN) {
-            out.notes.push_back(shown + ": damaged" +
-                                (count ? " after " + std::to_string(count) + " members" : "") +
-                                ": " + archiveError(a));
+            out.notes.push_back(
+                shown + ": " +
+                headerFailure(a, "damaged" + (count ? " after " + std::to_string(count) + " members"
+                                                    : std::string())));
             break;
         }
         ++count;
@@ -208,8 +221,8 @@ void scanMembers(archive* a, const std::string& shown, const std::string& selfNa
             // inside another one, not deeper.
             if (depth >= 1 && inner == ArchiveKind::Archive) {
                 out.notes.push_back(where +
-                                    ": an archive inside an archive inside an archive: not "
-                                    "opened");
+                                    ": nested too deep (an archive inside an archive inside an "
+                                    "archive): not opened");
                 continue;
             }
             Bytes bytes;
@@ -455,10 +468,24 @@ SharedBytes readArchiveMember(const std::string& archivePath, const std::string&
         error = one.notes.empty() ? "cannot be unpacked" : one.notes.front();
         return nullptr;
     }
+    // The note about the member, else about the archive it lies in (nested too deep,
+    // encrypted, too large) or the archive whose damage ended the reading before it.
     const std::string shown = member.empty() ? archivePath : archivePath + "/" + member;
+    for (std::size_t end = shown.size(); end != std::string::npos && end >= archivePath.size();
+         end = end == 0 ? std::string::npos : shown.rfind('/', end - 1)) {
+        const std::string subject = shown.substr(0, end) + ": ";
+        for (const std::string& note : c->contents.notes) {
+            if (note.compare(0, subject.size(), subject) == 0) {
+                error = note.substr(subject.size());
+                return nullptr;
+            }
+        }
+    }
+    // Damage before it ended the reading: the member was never reached.
     for (const std::string& note : c->contents.notes) {
-        if (note.compare(0, shown.size() + 1, shown + ":") == 0) {
-            error = note.substr(shown.size() + 2);
+        if (note.compare(0, archivePath.size(), archivePath) == 0 &&
+            note.find(": damaged") != std::string::npos) {
+            error = "damaged: the archive cannot be read this far (" + note + ")";
             return nullptr;
         }
     }
