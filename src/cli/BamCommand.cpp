@@ -42,6 +42,9 @@ const char* const kExtractHelp =
     "options:\n"
     "  -o FILE             the file to write (replaced when it exists)\n"
     "  --no-load-address   leave out the two bytes of the start address\n"
+    "  --salvage           when the file's chain meets a read error or a bad link, write\n"
+    "                      what could be read (each damaged block is told; exit status 3)\n"
+    "                      instead of refusing with the drive's error (exit status 1)\n"
     "  --verbose           also report the problems of the image's other files\n";
 
 const char* const kStripHelp =
@@ -193,8 +196,9 @@ void writeMark(JsonWriter& j, ChainMark m) {
     j.key("text").value(markText(m));
 }
 
-std::string jsonText(const BlockMap& map, bool owners, int fileRow) {
-    JsonWriter j;
+// Writes the map as JSON to out as it is made; false when writing failed.
+bool writeJson(std::FILE* out, const BlockMap& map, bool owners, int fileRow) {
+    JsonWriter j(out);
     j.beginObject();
     j.key("path").value(map.imagePath());
     j.bytesUnlessUtf8("pathBytes", map.imagePath());
@@ -251,7 +255,7 @@ std::string jsonText(const BlockMap& map, bool owners, int fileRow) {
         j.endObject();
     }
     j.endObject();
-    return j.str() + "\n";
+    return j.finish() && std::fputc('\n', out) != EOF && std::fflush(out) == 0;
 }
 
 // Loads the map with its owners; false (reported) when the image is not usable.
@@ -363,8 +367,10 @@ int runBam(const std::vector<std::string>& args) {
         }
     }
     if (json) {
-        const std::string text = jsonText(map, owners, fileRow);
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (!writeJson(stdout, map, owners, fileRow)) {
+            std::fprintf(stderr, "quorvane-cli bam: cannot write the output\n");
+            return 1;
+        }
     } else {
         printText(map, owners, fileRow);
     }
@@ -376,7 +382,7 @@ int runExtract(const std::vector<std::string>& args) {
     CliSettings settings;
     std::vector<std::string> positional;
     std::string output;
-    bool noLoadAddress = false, verbose = false;
+    bool noLoadAddress = false, verbose = false, salvage = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string error;
@@ -395,6 +401,8 @@ int runExtract(const std::vector<std::string>& args) {
             noLoadAddress = true;
         } else if (a == "--verbose") {
             verbose = true;
+        } else if (a == "--salvage") {
+            salvage = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return usageError("extract", "unknown option '" + a + "'", kExtractHelp);
         } else {
@@ -423,17 +431,25 @@ int runExtract(const std::vector<std::string>& args) {
     }
     const ExtractMode mode =
         noLoadAddress ? ExtractMode::ProgramWithoutStart : ExtractMode::Program;
-    const ExtractToFileResult r = extractToFile(map, row, mode, output, dialogs);
-    if (r.extraction.status == ExtractStatus::Refused)
+    const ExtractToFileResult r = extractToFile(
+        map, row, mode, output, dialogs, salvage ? DamagePolicy::Salvage : DamagePolicy::Refuse);
+    if (r.extraction.status == ExtractStatus::Refused) {
+        if (!r.extraction.damage.empty() && !salvage) {
+            say(stderr,
+                "quorvane-cli extract: %s: nothing written (--salvage writes what can be read)\n",
+                output.c_str());
+        }
         return 1;
+    }
     if (!r.written) {
         say(stderr, "quorvane-cli extract: %s: %s\n", output.c_str(), r.write.error.c_str());
         return 1;
     }
-    if (r.extraction.status == ExtractStatus::Cut) {
-        say(stderr, "quorvane-cli extract: %s: written only up to the damage (%zu bytes)\n",
-            output.c_str(), r.extraction.data.size());
-        return 1;
+    if (r.extraction.status == ExtractStatus::Salvaged) {
+        say(stderr, "%s: %zu bytes salvaged, %zu damaged place(s), start address $%04X\n",
+            output.c_str(), r.extraction.data.size(), r.extraction.damage.size(),
+            static_cast<unsigned>(r.extraction.startAddress));
+        return kExitSalvaged;
     }
     say(stderr, "%s: %zu bytes, start address $%04X\n", output.c_str(), r.extraction.data.size(),
         static_cast<unsigned>(r.extraction.startAddress));
@@ -483,11 +499,9 @@ int runStripErrors(const std::vector<std::string>& args) {
         say(stderr, "quorvane-cli strip-errors: %s: not a usable disk image\n", image.c_str());
         return 1;
     }
-    if (map.readOnly()) {
-        say(stderr,
-            "quorvane-cli strip-errors: %s: decoded from a %s, not a disk image file of "
-            "its own; nothing is written to it\n",
-            image.c_str(), map.formatName().c_str());
+    if (const std::string reason = readOnlyReason(map); !reason.empty()) {
+        say(stderr, "quorvane-cli strip-errors: %s: %s; nothing is written to it\n",
+            image.c_str(), reason.c_str());
         return 1;
     }
     if (!map.hasErrorInfo()) {

@@ -75,7 +75,7 @@ void forEachImage(const char* command, const std::vector<std::string>& files,
         if (opened.outcome == OpenOutcome::Stop)
             return false;
         if (opened.outcome == OpenOutcome::Skipped) {
-            const bool unreadable = opened.reason.starts_with("cannot open");
+            const bool unreadable = opened.unreadable;
             if (unreadable || reportSkipped) {
                 say(stderr, "quorvane-cli %s: %s: skipped: %s\n", command, path.c_str(),
                     opened.reason.c_str());
@@ -98,7 +98,7 @@ void forEachImage(const char* command, const std::vector<std::string>& files,
                 path,
                 [&](const std::string& member, std::optional<DiskImage>& image,
                     const std::string& error) {
-                    OpenResult r = openedForListing(std::move(image), error, false, ctx);
+                    OpenResult r = openedForListing(std::move(image), error, ctx);
                     opened = opened || r.outcome == OpenOutcome::Opened;
                     return going = take(member, r);
                 },

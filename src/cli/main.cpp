@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,8 +56,22 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const Command& c : commands()) {
-        if (name == c.name)
+        if (name != c.name)
+            continue;
+        // A command ends with a message and a status, never with an exception: memory
+        // runs out on a hostile image under a limit, and nothing else should be thrown.
+        try {
             return c.run(std::vector<std::string>(argv + 2, argv + argc));
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "quorvane-cli %s: out of memory\n", c.name);
+            return kExitOutOfMemory;
+        } catch (const std::length_error&) {
+            std::fprintf(stderr, "quorvane-cli %s: out of memory\n", c.name);
+            return kExitOutOfMemory;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quorvane-cli %s: %s\n", c.name, e.what());
+            return 1;
+        }
     }
     say(stderr, "quorvane-cli: unknown command '%s' (see quorvane-cli --help)\n", name.c_str());
     return 2;

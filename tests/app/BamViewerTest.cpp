@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -115,6 +117,7 @@ class BamViewerTest : public QObject {
     void fileViewerKeysRunTheirCommands();
     void viewBlockShowsSixteenRows();
     void exportWithoutStartAddress();
+    void damagedFileIsSavedOnlyWhenTheUserAsks();
     void removeErrorInfoShortensTheImage();
     void clearThenListAgain();
     void programSaveRefusedForText();
@@ -530,6 +533,41 @@ void BamViewerTest::exportWithoutStartAddress() {
     QVERIFY(f.host.messages.back().rfind("2 File(s) Exported to Folder ", 0) == 0);
 }
 
+// A read error in a file's chain: "E" and "Save as program" ask first; No writes
+// nothing, Yes writes what could be read.
+void BamViewerTest::damagedFileIsSavedOnlyWhenTheUserAsks() {
+    Fixture f;
+    DiskBuilder b(35, true);
+    b.format("HURT DISK", "QV");
+    const test::DirEntrySpec e = b.addFile("DATA", 0x82, counting(600));
+    const TrackSector second{b.block(e.first)[0], b.block(e.first)[1]};
+    b.errorByte(second, 5);
+    f.openOn(f.save(b, "hurt.d64"));
+    char question[96];
+    std::snprintf(question, sizeof question,
+                  "ViewFile: 23,READ ERROR,%02i,%02i in Block: 2.\nFile corrupt!\nSave what could "
+                  "be read?",
+                  second.track, second.sector);
+
+    f.list()->selectAll();
+    f.host.messageAnswers = {MessageAnswer::No};
+    f.chooser.saveAnswers.push_back(
+        FileChooser::SaveChoice{QString::fromStdString(f.tmp.file("NAME.PRG")), 0});
+    QTest::keyClick(f.list(), Qt::Key_E);
+    QVERIFY(std::find(f.host.messages.begin(), f.host.messages.end(), question) !=
+            f.host.messages.end());
+    QVERIFY(!std::filesystem::exists(f.tmp.file("NAME_001.PRG")));
+    QCOMPARE(f.host.messages.back().rfind("0 File(s) Exported to Folder ", 0), std::size_t{0});
+
+    f.host.messages.clear();
+    f.host.messageAnswers = {MessageAnswer::Yes};
+    QVERIFY(f.bam()->saveProgram(0, true, f.tmp.file("SAVED.PRG")));
+    QCOMPARE(f.host.messages.size(), std::size_t{1});
+    QCOMPARE(f.host.messages[0], std::string(question));
+    const Bytes data = counting(600);
+    QCOMPARE(readFile(f.tmp.file("SAVED.PRG")), std::string(data.begin(), data.end()));
+}
+
 void BamViewerTest::removeErrorInfoShortensTheImage() {
     Fixture f;
     DiskBuilder e = plainDisk(35, true);
@@ -693,8 +731,8 @@ void BamViewerTest::folderOfImagesShowsViewsAndListsUnchanged() {
     qInfo("%d images", images);
 }
 
-// A link to track 99 and a chain that loops: each is reported with its message, and
-// the viewer shows what was read before it; the image stays as it was.
+// A link to track 99 and a chain that loops: each is reported with the link that is
+// wrong, and the viewer shows what could be read; the image stays as it was.
 void BamViewerTest::brokenChainsReportAndKeepWhatWasRead() {
     Fixture f;
     DiskBuilder b;
@@ -714,9 +752,14 @@ void BamViewerTest::brokenChainsReportAndKeepWhatWasRead() {
         int row;
         std::string message;
     };
+    char loopText[64];
+    std::snprintf(loopText, sizeof loopText,
+                  "Block: 3 (%02i/%02i) links back to Block: 2 (%02i/%02i)", loop[2].track,
+                  loop[2].sector, loop[1].track, loop[1].sector);
+    const std::string kept = ".\nFile corrupt! What could be read was kept.";
     const Case cases[] = {
-        {0, "Illegal Track: 99 ($63) or Sector: 0 ($00)\nFile corrupt!"},
-        {1, "File exceeds 683 Blocks...aborted"},
+        {0, "Illegal Track: 99 ($63) or Sector: 0 ($00) in Block: 2" + kept},
+        {1, loopText + kept},
     };
     for (const Case& c : cases) {
         f.host.errors.clear();

@@ -61,7 +61,7 @@ std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
     return ~crc;
 }
 
-void putLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+void putLe(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }

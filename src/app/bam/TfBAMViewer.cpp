@@ -555,7 +555,9 @@ bool TfBAMViewer::viewFile(int row, ExtractMode mode) {
     }
     if (mode != ExtractMode::View)
         return fileBytes(row).has_value();
-    const Extraction x = extractFile(map(), row, ExtractMode::View, session_.dialogs());
+    // A dump shows what the blocks hold; each damaged block is told beside it.
+    const Extraction x =
+        extractFile(map(), row, ExtractMode::View, session_.dialogs(), DamagePolicy::Salvage);
     if (x.status == ExtractStatus::Refused) {
         viewer_.setBamRow(-1);
         if (!x.report.empty())
@@ -578,7 +580,8 @@ bool TfBAMViewer::showFile(int row) {
 }
 
 std::optional<std::vector<std::uint8_t>> TfBAMViewer::fileBytes(int row) {
-    Extraction x = extractFile(map(), row, ExtractMode::Detokenize, session_.dialogs());
+    Extraction x =
+        extractFile(map(), row, ExtractMode::Detokenize, session_.dialogs(), DamagePolicy::Ask);
     if (x.status == ExtractStatus::Refused)
         return std::nullopt;
     if (x.firstBlockOffset >= 0)
@@ -591,7 +594,7 @@ std::optional<std::vector<std::uint8_t>> TfBAMViewer::fileBytes(int row) {
 bool TfBAMViewer::saveProgram(int row, bool withStartAddress, const std::string& target) {
     const ExtractToFileResult r = extractToFile(
         map(), row, withStartAddress ? ExtractMode::Program : ExtractMode::ProgramWithoutStart,
-        target, session_.dialogs());
+        target, session_.dialogs(), DamagePolicy::Ask);
     return r.written;
 }
 
@@ -625,7 +628,7 @@ void TfBAMViewer::exportSelected() {
     (void)exportFiles(
         map(), rows,
         choice->filterIndex == 1 ? ExtractMode::ProgramWithoutStart : ExtractMode::Program,
-        exportName_, session_.dialogs());
+        exportName_, session_.dialogs(), DamagePolicy::Ask);
     QApplication::restoreOverrideCursor();
 }
 

@@ -93,6 +93,7 @@ void BlockMap::forgetImage() {
     fileNames_.clear();
     fileLines_.clear();
     subDirectoryNames_.clear();
+    rowStarts_.clear();
     bamCells_.fill('\0');
     diskHeader_.clear();
     blocksFree_ = 0;
@@ -281,8 +282,25 @@ int BlockMap::walkFileChain(OwnerRun& run, int row, TrackSector start, int recor
     const int bound = blockBoundFor(dosType_);
     TrackSector previous;
     bool limitReached = false;
+    // The chain a mark belongs to: the record number, 0 for the file's own chain, -1 for
+    // the info block.
+    auto chainOf = [](ChainMark m) {
+        if (m & kMarkInfoBlock)
+            return -1;
+        return (m & kMarkRecordStart) ? markPosition(m) : markRecord(m);
+    };
+    bool joined = false;
     const ChainResult result = walkChain(run.image, start, dosType_, [&](const ChainBlock& b) {
         const int k = b.index;
+        // A chain that runs into blocks this file's walk has already marked for another
+        // of its chains (VLIR records that start along one long chain) is not followed
+        // again: the blocks behind are the file's already, and walking them once per
+        // record would make the map quadratic in the blocks of the disk.
+        const ChainMark owned = markAt(row, b.ts);
+        if (k > 0 && owned != 0 && chainOf(owned) != record) {
+            joined = true;
+            return false;
+        }
         ChainMark mark = 0;
         if (k == 0)
             mark = record == 0 ? 1 : record | kMarkRecordStart;
@@ -303,7 +321,7 @@ int BlockMap::walkFileChain(OwnerRun& run, int row, TrackSector start, int recor
                                     " Blocks.\nBAM corrupt!\nContinue with next file?";
         return run.report(message, kAskContinueOrImage);
     }
-    if (result.end == ChainEnd::Normal)
+    if (result.end == ChainEnd::Normal || joined)
         return 1;
     if (result.end != ChainEnd::IllegalLink || blockOffset(result.badLink) >= 0)
         return 2;  // the block could not be read
@@ -371,6 +389,7 @@ int BlockMap::handleEntry(OwnerRun& run, const DirEntry& e, bool& stop) {
 
     const DiskFormat& format = formatFor(dosType_);
     subDirectoryNames_.push_back(format.isPartition(e.typeByte) ? partitionName(e) : std::string());
+    rowStarts_.push_back({e.firstBlock, e.isGeos && e.structure == 1});
     int chain = 1;
     if (format.isPartition(e.typeByte)) {
         // A partition owns its whole range of blocks.
@@ -486,6 +505,12 @@ OwnerWalk BlockMap::walkOwners(const std::string& path, BlockMapContext& ctx) {
     return OwnerWalk::Complete;
 }
 
+std::optional<BlockMap::RowStart> BlockMap::rowStart(int row) const {
+    if (row < 0 || row >= static_cast<int>(rowStarts_.size()))
+        return std::nullopt;
+    return rowStarts_[static_cast<std::size_t>(row)];
+}
+
 std::string BlockMap::subDirectoryPath(int row) const {
     if (row < 0 || row >= static_cast<int>(subDirectoryNames_.size()) ||
         subDirectoryNames_[static_cast<std::size_t>(row)].empty() ||
@@ -502,6 +527,7 @@ OwnerWalk BlockMap::showOwner(const std::string& path, BlockMapContext& ctx) {
     fileNames_.clear();
     fileLines_.clear();
     subDirectoryNames_.clear();
+    rowStarts_.clear();
     const OwnerWalk result = walkOwners(path, ctx);
     if (result != OwnerWalk::NotOpened && rowCount() > 0) {
         selectedFile_ = 0;

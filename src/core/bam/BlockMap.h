@@ -143,6 +143,13 @@ class BlockMap {
     // its own, empty for a row that is no partition (or when the map shows a
     // sub-directory already: the 1581 nests none here).
     std::string subDirectoryPath(int row) const;
+    // The first block a row's directory entry names, and whether the entry is a GEOS
+    // VLIR file (whose first block is its index block); nullopt for a row not listed.
+    struct RowStart {
+        TrackSector first;
+        bool vlir = false;
+    };
+    std::optional<RowStart> rowStart(int row) const;
     int ownerCapacity() const { return static_cast<int>(ownerGrids_.size()); }
     bool ownerReady() const { return ownerReady_; }
     int selectedFile() const { return selectedFile_; }
@@ -182,6 +189,7 @@ class BlockMap {
     std::vector<std::string> fileNames_;
     std::vector<std::string> fileLines_;
     std::vector<std::string> subDirectoryNames_;  // per row: the partition's stored name
+    std::vector<RowStart> rowStarts_;
     std::vector<MarkGrid> ownerGrids_;
     bool ownerReady_ = false;
     int selectedFile_ = 0;

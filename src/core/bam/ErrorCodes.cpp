@@ -1,6 +1,7 @@
 #include "bam/ErrorCodes.h"
 
 #include <array>
+#include <cstdio>
 
 namespace qv {
 namespace {
@@ -41,6 +42,21 @@ std::optional<std::string> errorText(int code) {
             return std::string(e.text);
     }
     return std::nullopt;
+}
+
+std::string driveMessage(int code, int track, int sector) {
+    const char* text = "READ ERROR";
+    if (code == 25 || code == 28)
+        text = "WRITE ERROR";
+    else if (code == 26)
+        text = "WRITE PROTECT ON";
+    else if (code == 29)
+        text = "DISK ID MISMATCH";
+    else if (code == 74)
+        text = "DRIVE NOT READY";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02i,%s,%02i,%02i", code, text, track, sector);
+    return buf;
 }
 
 }  // namespace qv

@@ -15,4 +15,7 @@ int errorCodeForByte(std::uint8_t byte);
 // The text of a DOS error code, none for a code the table does not know.
 std::optional<std::string> errorText(int code);
 
+// What a drive's error channel says for a code at a block: "23,READ ERROR,17,05".
+std::string driveMessage(int code, int track, int sector);
+
 }  // namespace qv

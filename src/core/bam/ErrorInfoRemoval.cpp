@@ -18,13 +18,30 @@ constexpr int kTellPaths = errorflag::OkOnly;  // OK only, the image path and a 
 
 }  // namespace
 
+namespace {
+
+// A sub-directory's error bytes are those of the image that holds it: that file is the
+// one rewritten.
+std::string holdingFile(const std::string& shown) {
+    const std::optional<SubDirectoryPath> sub = splitSubDirectoryPath(shown);
+    return sub ? sub->image : shown;
+}
+
+}  // namespace
+
+std::string readOnlyReason(const BlockMap& map) {
+    if (!isImageFile(holdingFile(map.imagePath())))
+        return "Read-only: the image is inside an archive";
+    if (map.readOnly())
+        return "Read-only: decoded from a " + map.formatName() +
+               ", not a disk image file of its own";
+    return {};
+}
+
 RemovalResult removeErrorInfo(BlockMap& map, BlockMapContext& ctx, const WriteHook& hook) {
     RemovalResult r;
-    // A sub-directory's error bytes are those of the image that holds it: that file is
-    // the one rewritten.
     const std::string shown = map.imagePath();
-    const std::optional<SubDirectoryPath> sub = splitSubDirectoryPath(shown);
-    const std::string path = sub ? sub->image : shown;
+    const std::string path = holdingFile(shown);
     if (!isImageFile(path)) {
         if (!map.hasErrorInfo())
             return r;

@@ -30,6 +30,11 @@ struct RemovalResult {
 // so a failure at any point leaves the image as it was. Afterwards the BAM and the
 // error info are loaded again. An image inside an archive (or a compressed one) is
 // refused before the question: nothing is ever written into an archive.
+// Why the map's image is never written, in one line: "Read-only: the image is inside an
+// archive" or "Read-only: decoded from a G64, not a disk image file of its own"; empty
+// for an image file that may be written.
+std::string readOnlyReason(const BlockMap& map);
+
 [[nodiscard]] RemovalResult removeErrorInfo(BlockMap& map, BlockMapContext& context,
                                             const WriteHook& hook = {});
 

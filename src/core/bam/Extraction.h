@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "image/Geometry.h"
 #include "support/SafeFile.h"
 
 namespace qv {
@@ -20,24 +21,40 @@ enum class ExtractMode : int {
     ProgramWithoutStart = 5,
 };
 
+// What extraction does when the file's chain meets damage: a block whose error info
+// records a read error, a link to a block the image does not have, a link back into the
+// chain. A drive stops there with its error; so does Refuse. Salvage reads on, keeps
+// every block that can be read (a damaged block with the bytes the image holds for it)
+// and notes each damage. Ask puts the question to the user at the first damage.
+enum class DamagePolicy { Refuse, Salvage, Ask };
+
 enum class ExtractStatus {
-    Done,     // the whole chain was read
-    Cut,      // an illegal link or the block limit cut it short; data holds what came before
-    Refused,  // nothing was read (the reason was reported)
+    Done,      // the whole chain was read, without damage
+    Salvaged,  // damage was met and the user asked for what could be read: data holds it
+    Refused,   // nothing is to be used (the reason was reported)
+};
+
+// One damaged place of a chain.
+struct ChainDamage {
+    int block = 0;      // the block's place in the chain, from 1 (0: the entry's pointer)
+    TrackSector ts;     // the block; for a bad link, the block holding it
+    int errorCode = 0;  // the DOS error code of the block, 0 for a link problem
+    std::string text;   // what is wrong, in one line
 };
 
 struct Extraction {
     ExtractStatus status = ExtractStatus::Refused;
-    std::vector<std::uint8_t> data;  // the file's data bytes
-    int firstBlockOffset = -1;       // file offset of the first block
-    int startAddress = -1;           // the two bytes in front of the data, low byte first
-    std::string report;              // the message shown when status is not Done
+    std::vector<std::uint8_t> data;   // the file's data bytes
+    int firstBlockOffset = -1;        // file offset of the first block
+    int startAddress = -1;            // the two bytes in front of the data, low byte first
+    std::vector<ChainDamage> damage;  // every damage met, in chain order
+    std::string report;               // the message shown when status is not Done
 };
 
-// Follows the chain of a file row of the block map from the block its grid marks as
-// the first one. Every problem is reported through the dialogs with the module
-// "ViewFile"; a file cut short still yields what was gathered before.
-Extraction extractFile(const BlockMap& map, int row, ExtractMode mode, Dialogs& dialogs);
+// Follows the chain of a file row of the block map from the block its directory entry
+// names. Every problem is reported through the dialogs with the module "ViewFile".
+Extraction extractFile(const BlockMap& map, int row, ExtractMode mode, Dialogs& dialogs,
+                       DamagePolicy policy = DamagePolicy::Refuse);
 
 struct ExtractToFileResult {
     Extraction extraction;
@@ -49,6 +66,7 @@ struct ExtractToFileResult {
 // renamed to target. A write failure shows "ViewFile: Failed to create Tempfile...aborted".
 [[nodiscard]] ExtractToFileResult extractToFile(const BlockMap& map, int row, ExtractMode mode,
                                                 const std::string& target, Dialogs& dialogs,
+                                                DamagePolicy policy = DamagePolicy::Refuse,
                                                 const WriteHook& hook = {});
 
 // The name an exported row gets: the chosen file name without its last four
@@ -57,6 +75,7 @@ std::string exportFileName(const std::string& chosenFile, int row);
 
 struct ExportResult {
     int exported = 0;
+    int salvaged = 0;      // of those, files written with damage the user let through
     bool stopped = false;  // an extraction failed and ended the export
     std::string message;   // "<n> File(s) Exported to Folder <folder>"
 };
@@ -66,6 +85,7 @@ struct ExportResult {
 // replaced. Shows the closing message.
 [[nodiscard]] ExportResult exportFiles(const BlockMap& map, const std::vector<int>& rows,
                                        ExtractMode mode, const std::string& chosenFile,
-                                       Dialogs& dialogs);
+                                       Dialogs& dialogs,
+                                       DamagePolicy policy = DamagePolicy::Refuse);
 
 }  // namespace qv

@@ -166,6 +166,18 @@ struct Pass {
     }
 };
 
+// What an archive that stops at a header says: an encrypted header (a 7z with its names
+// encrypted) is no damage, and no password is asked for.
+std::string headerFailure(archive* a, const std::string& damaged) {
+    std::string e = archiveError(a);
+    std::string lower = e;
+    for (char& c : lower)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower.find("encrypt") != std::string::npos)
+        return "encrypted (no password is asked for): not unpacked";
+    return damaged + ": " + e;
+}
+
 enum class DataRead { Ok, TooLarge, MoreThanDeclared, Failed };
 
 // The current member's data, at most LIMIT bytes and, when its header declares a size,
@@ -262,7 +274,7 @@ void scan(const Source& source, ArchiveKind kind, const std::string& shown,
 void scanCompressed(archive* a, const std::string& shown, const std::string& selfName, Pass& pass) {
     archive_entry* entry = nullptr;
     if (archive_read_next_header(a, &entry) < ARCHIVE_WARN) {
-        pass.sink.note(shown + ": not readable: " + archiveError(a));
+        pass.sink.note(shown + ": " + headerFailure(a, "not readable"));
         return;
     }
     auto bytes = std::make_shared<Bytes>();
@@ -307,9 +319,10 @@ void scanMembers(archive* a, const std::string& shown, const std::string& selfNa
         if (r == ARCHIVE_EOF)
             break;
         if (r < ARCHIVE_WARN) {
-            pass.sink.note(shown + ": damaged" +
-                           (count ? " after " + std::to_string(count) + " members" : "") + ": " +
-                           archiveError(a));
+            pass.sink.note(
+                shown + ": " +
+                headerFailure(a, "damaged" + (count ? " after " + std::to_string(count) + " members"
+                                                    : std::string())));
             break;
         }
         ++count;
@@ -349,7 +362,9 @@ void scanMembers(archive* a, const std::string& shown, const std::string& selfNa
         if (encrypted)
             pass.sink.note(where + ": encrypted (no password is asked for): not unpacked");
         else if (tooDeep)
-            pass.sink.note(where + ": an archive inside an archive inside an archive: not opened");
+            pass.sink.note(where +
+                           ": nested too deep (an archive inside an archive inside an archive): "
+                           "not opened");
         else if (tooLarge)
             pass.sink.note(where + ": " + sizeText(declared) +
                            ", more than any image: not unpacked");
@@ -610,16 +625,25 @@ SharedBytes readArchiveMember(const std::string& archivePath, const std::string&
     }
     // Why it was not read: a note about the member itself, else one about the archive
     // (damaged, too many members, its budget spent).
+    // The note about the member, else about an archive it lies in (nested too deep,
+    // encrypted, too large), else about the archive itself (damaged before the member,
+    // too many members, its budget spent).
     const std::string shown = memberPath(archivePath, member);
-    for (const std::string& note : notes) {
-        if (note.compare(0, shown.size() + 1, shown + ":") == 0) {
-            error = note.substr(shown.size() + 2);
-            return nullptr;
+    for (std::size_t end = shown.size(); end != std::string::npos && end > archivePath.size();
+         end = shown.rfind('/', end - 1)) {
+        const std::string subject = shown.substr(0, end) + ": ";
+        for (const std::string& note : notes) {
+            if (note.compare(0, subject.size(), subject) == 0) {
+                error = note.substr(subject.size());
+                return nullptr;
+            }
         }
     }
     for (const std::string& note : notes) {
-        if (note.compare(0, archivePath.size() + 1, archivePath + ":") == 0) {
+        if (note.compare(0, archivePath.size() + 2, archivePath + ": ") == 0) {
             error = note.substr(archivePath.size() + 2);
+            if (error.compare(0, 7, "damaged") == 0)
+                error = "damaged: the archive cannot be read this far (" + note + ")";
             return nullptr;
         }
     }

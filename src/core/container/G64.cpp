@@ -233,6 +233,15 @@ std::string joined(const std::vector<std::string>& names) {
     return s;
 }
 
+// True when one of the notes is about the named track.
+bool listed(const std::vector<std::string>& notes, const std::string& track) {
+    for (const std::string& n : notes) {
+        if (n.starts_with(track + " "))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool isG64(std::span<const std::uint8_t> head) {
@@ -272,7 +281,7 @@ std::optional<G64Disk> G64Disk::open(std::size_t fileSize, FileRead read, std::s
         }
         const std::size_t length = le16(lengthBytes, 0);
         if (length == 0)
-            continue;
+            continue;  // told below when a track the disk needs is missing
         if (length > longest) {
             unread.push_back(trackName(slot) + " (" + std::to_string(length) +
                              " bytes, longer than its slot of " + std::to_string(longest) + ")");
@@ -302,7 +311,29 @@ std::optional<G64Disk> G64Disk::open(std::size_t fileSize, FileRead read, std::s
     }
 
     // The disk ID every header is compared with is that of the directory track.
-    disk.id_ = TrackReader(disk.trackBytes(disk.tracks_[18]), 18).diskId();
+    const std::vector<std::uint8_t> directoryTrack = disk.trackBytes(disk.tracks_[18]);
+    disk.id_ = TrackReader(directoryTrack, 18).diskId();
+    // A directory track of which no sector can be read holds no disk to list, not an empty
+    // one. A header block alone that cannot be read is told.
+    if (const SectorRead header = TrackReader(directoryTrack, 18).read(0, disk.id_); !header.data) {
+        const TrackReader reader(directoryTrack, 18);
+        bool anyRead = false;
+        for (int s = 1; s < formatFor(kDosStandard).sectorsOn(18) && !anyRead; ++s)
+            anyRead = reader.read(s, disk.id_).data;
+        const std::string what = "error " + std::to_string(header.code) + " on 18/0";
+        if (!anyRead) {
+            error = "the directory track cannot be read: " + what;
+            return std::nullopt;
+        }
+        disk.notes_.push_back("the disk's header block cannot be read: " + what);
+    }
+    // Tracks of the disk that the file does not hold (or holds with no bytes) read as
+    // error 21 on every sector.
+    std::vector<std::string> missing;
+    for (std::size_t t = 1; t <= kTracks35; ++t) {
+        if (disk.tracks_[t].length == 0 && !listed(unread, trackName(2 * (t - 1))))
+            missing.push_back(std::to_string(t));
+    }
     // Tracks 36-40 make the disk one of 40 tracks when its BAM covers them, as the 40-track
     // DOSes keep it; without that the drive's DOS never reads them.
     bool readableBeyond35 = false;
@@ -329,6 +360,8 @@ std::optional<G64Disk> G64Disk::open(std::size_t fileSize, FileRead read, std::s
         disk.remarks_.push_back("tracks " + joined(beyond) + " beyond track 40 left out");
     if (!unread.empty())
         disk.notes_.push_back("tracks not read: " + joined(unread));
+    if (!missing.empty())
+        disk.notes_.push_back("tracks not in the file: " + joined(missing));
     if (!badSpeeds.empty())
         disk.notes_.push_back("tracks with a speed zone that is none of 0-3: " + joined(badSpeeds));
     return disk;

@@ -198,6 +198,13 @@ std::optional<TapeDirectory> readTapeDirectory(std::span<const std::uint8_t> fil
         padAsOnDisk(entry.name);
         const std::uint32_t start = le16(e, 2);
         std::uint32_t end = le16(e, 4);
+        if (start == 0 && end == 0) {
+            // A used slot with neither start nor end (C64S writes such a type 3 entry after a
+            // freezer's files): there is no program in it.
+            tape.notes.push_back(shown(entry.name) + ": entry of type " + std::to_string(e[0]) +
+                                 " with start and end address $0000 holds no file; left out");
+            continue;
+        }
         if (end == 0)
             end = 0x10000;  // up to the top of memory (a memory snapshot: all of it)
         entry.loadAddress = static_cast<std::uint16_t>(start);

@@ -25,18 +25,21 @@ OpenResult openChecked(const std::string& path, DetectContext& context) {
     std::string error;
     std::optional<DiskImage> image = qv::openImage(path, &error);
     // An archive's member that cannot be unpacked (a bomb, encrypted, damaged) says why.
-    return openedForListing(std::move(image), error, member, context);
+    return openedForListing(std::move(image), error, context);
 }
 
 }  // namespace
 
 OpenResult openedForListing(std::optional<DiskImage> image, const std::string& error,
-                            bool tellFailure, DetectContext& context) {
+                            DetectContext& context) {
     OpenResult r;
     r.image = std::move(image);
     if (!r.image) {
-        r.reason = "cannot open: " + error;
-        r.tell = tellFailure;
+        // Every command and the window give the same reason: a G64 or T64 that cannot be
+        // decoded, an archive's member that cannot be unpacked, a file that cannot be read.
+        r.reason = error.empty() ? std::string("cannot open") : error;
+        r.tell = true;
+        r.unreadable = true;
         return r;
     }
     const int dosType = detectDosType(*r.image, true, context);

@@ -21,6 +21,9 @@ struct OpenResult {
     // The reason is a message for the user: a sub-directory not found, an archive's member
     // that cannot be unpacked, or, for an opened image, what decoding it left out.
     bool tell = false;
+    // The file could not be opened or decoded (as opposed to passed over by a question or
+    // an unsupported size).
+    bool unreadable = false;
 };
 
 // The steps before an image is listed: the extension check, opening the file
@@ -31,8 +34,8 @@ OpenResult openForListing(const std::string& path, DetectContext& context);
 
 // The steps after an image was opened (an archive's member as the read passes it; no
 // extension question): variant detection with its questions. A nullopt image is skipped
-// with error as the reason, told when tellFailure.
+// as unreadable and told, with error as the reason.
 OpenResult openedForListing(std::optional<DiskImage> image, const std::string& error,
-                            bool tellFailure, DetectContext& context);
+                            DetectContext& context);
 
 }  // namespace qv

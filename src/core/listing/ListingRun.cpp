@@ -422,7 +422,7 @@ int Listing::listFiles(RunKind runKind) {
                 path,
                 [&](const std::string& member, std::optional<DiskImage>& image,
                     const std::string& error) {
-                    OpenResult opened = openedForListing(std::move(image), error, true, ctx);
+                    OpenResult opened = openedForListing(std::move(image), error, ctx);
                     going = listOne(i, member, opened);
                     return going;
                 },

@@ -103,22 +103,37 @@ int findSubDirectory(DiskImage& image, const std::string& name, std::string& err
                 error = "\"" + name + "\" is a " + e.typeText + " file, not a partition";
                 return kDosUnusable;
             }
+            // A sub-directory is whole tracks, at least three of them, from sector 0 of
+            // its first track to at most the disk's last, with a header and BAM of its own
+            // in its first track. Whatever rule fails is the reason given.
+            const std::string partition = "\"" + name + "\" is a partition, not a sub-directory (";
             const int tracks = e.blocks / root.maxSectors;
             const int last = e.firstBlock.track + tracks - 1;
-            const bool shaped = e.blocks >= 3 * root.maxSectors &&
-                                e.blocks % root.maxSectors == 0 && e.firstBlock.sector == 0 &&
-                                e.firstBlock.track >= 1 && last <= root.tracks;
+            std::string broken;
+            if (e.blocks < 3 * root.maxSectors) {
+                broken = std::to_string(e.blocks) + " blocks, less than the " +
+                         std::to_string(3 * root.maxSectors) + " of three whole tracks";
+            } else if (e.blocks % root.maxSectors != 0) {
+                broken = std::to_string(e.blocks) + " blocks are no whole number of tracks of " +
+                         std::to_string(root.maxSectors) + " blocks";
+            } else if (e.firstBlock.sector != 0 || e.firstBlock.track < 1) {
+                broken = "it starts at track " + std::to_string(e.firstBlock.track) + " sector " +
+                         std::to_string(e.firstBlock.sector) + ", not at sector 0 of a track";
+            } else if (last > root.tracks) {
+                broken = "it runs to track " + std::to_string(last) + ", past the last track " +
+                         std::to_string(root.tracks);
+            }
+            if (!broken.empty()) {
+                error = partition + broken + ")";
+                return kDosUnusable;
+            }
             const int dosType = subDirectoryDosType(e.firstBlock.track);
             const DiskFormat& sub = formatFor(dosType);
-            std::optional<Block> header;
-            if (shaped)
-                header = image.readBlock(sub.header);
+            const std::optional<Block> header = image.readBlock(sub.header);
             const int dosAt = sub.nameAt + 21;
             if (!header || (*header)[static_cast<std::size_t>(dosAt)] != sub.dosType[0] ||
                 (*header)[static_cast<std::size_t>(dosAt + 1)] != sub.dosType[1]) {
-                error = "\"" + name +
-                        "\" is a partition, not a sub-directory (it holds no header and BAM of "
-                        "its own)";
+                error = partition + "it holds no header and BAM of its own)";
                 return kDosUnusable;
             }
             return dosType;

@@ -39,7 +39,28 @@ JsonWriter& JsonWriter::endObject() {
     if (!empty)
         newline();
     out_.push_back('}');
+    spill();
     return *this;
+}
+
+void JsonWriter::spill() {
+    constexpr std::size_t kChunk = 64 * 1024;
+    if (!stream_ || out_.size() < kChunk)
+        return;
+    if (std::fwrite(out_.data(), 1, out_.size(), stream_) != out_.size())
+        failed_ = true;
+    out_.clear();
+}
+
+bool JsonWriter::finish() {
+    if (!stream_)
+        return true;
+    if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), stream_) != out_.size())
+        failed_ = true;
+    out_.clear();
+    if (std::fflush(stream_) != 0)
+        failed_ = true;
+    return !failed_;
 }
 
 JsonWriter& JsonWriter::beginArray() {
@@ -55,6 +76,7 @@ JsonWriter& JsonWriter::endArray() {
     if (!empty)
         newline();
     out_.push_back(']');
+    spill();
     return *this;
 }
 
@@ -156,6 +178,7 @@ JsonWriter& JsonWriter::byteArray(const std::uint8_t* data, std::size_t size) {
         out_ += std::to_string(data[i]);
     }
     out_.push_back(']');
+    spill();
     return *this;
 }
 
@@ -170,6 +193,7 @@ JsonWriter& JsonWriter::intArray(std::initializer_list<int> values) {
         out_ += std::to_string(v);
     }
     out_.push_back(']');
+    spill();
     return *this;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ namespace qv {
 class JsonWriter {
   public:
     explicit JsonWriter(bool pretty = true) : pretty_(pretty) {}
+    // Writes to stream as it goes: what is made is passed on whenever a container closes
+    // and a few kilobytes have gathered, so memory holds little of a large document.
+    explicit JsonWriter(std::FILE* stream, bool pretty = true) : stream_(stream), pretty_(pretty) {}
 
     JsonWriter& beginObject();
     JsonWriter& endObject();
@@ -34,13 +38,19 @@ class JsonWriter {
     // A short array of numbers on one line.
     JsonWriter& intArray(std::initializer_list<int> values);
 
+    // What is made and not yet written to the stream (all of it without a stream).
     const std::string& str() const { return out_; }
+    // Writes the rest to the stream and flushes it; false when writing failed.
+    bool finish();
 
   private:
     void separator();
     void newline();
     void quoted(std::string_view s, bool bytes);
+    void spill();
 
+    std::FILE* stream_ = nullptr;
+    bool failed_ = false;
     std::string out_;
     std::vector<bool> first_;  // per open container: nothing written yet
     bool afterKey_ = false;

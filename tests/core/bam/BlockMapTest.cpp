@@ -7,6 +7,7 @@
 
 #include "bam/ErrorCodes.h"
 #include "core/bam/BamFixture.h"
+#include "support/StressImages.h"
 
 namespace qv::test {
 namespace {
@@ -387,6 +388,38 @@ TEST(BlockMapChains, VlirIndexSkipsUnusedRecordsAndEndsAtZeroZero) {
     g.load(b);
     EXPECT_TRUE(g.map.findMark(0, 1 | kMarkRecordStart));
     EXPECT_EQ(g.map.markAt(0, r3), 0);
+}
+
+TEST(BlockMapChains, RecordsAlongOneSharedChainAreWalkedOnceAndOwnedByEveryFile) {
+    // Three VLIR files whose 127 records start along one chain of 200 blocks.
+    const DiskBuilder b = vlirStorm(3, 200);
+    BamFixture f;
+    EXPECT_EQ(f.load(b, "storm.d81"), OwnerWalk::Complete);
+    EXPECT_TRUE(f.host.errors.empty());
+    ASSERT_EQ(f.map.rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        // Each record starts at its own block of the chain; the chain goes on from record
+        // 1's walk.
+        const std::optional<TrackSector> r1 = f.map.findMark(row, 1 | kMarkRecordStart);
+        ASSERT_TRUE(r1);
+        const std::optional<TrackSector> r127 = f.map.findMark(row, 127 | kMarkRecordStart);
+        ASSERT_TRUE(r127);
+        EXPECT_TRUE(f.map.findMark(row, 4096 + 200)) << "record 1 reaches the chain's end";
+    }
+    // Every block of the shared chain is owned by all three files, each index block by
+    // its own file.
+    int shared = 0;
+    for (int track = 1; track <= 80; ++track) {
+        for (int sector = 0; sector < 40; ++sector) {
+            const std::vector<int> owners = f.map.ownersOf({track, sector});
+            if (owners.size() == 3)
+                ++shared;
+            else
+                EXPECT_LE(owners.size(), 1u) << track << "/" << sector;
+        }
+    }
+    // The chain and the shared info block.
+    EXPECT_EQ(shared, 201);
 }
 
 TEST(BlockMapChains, GeosFileAfterContinueOrAbortImage) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "core/bam/BamFixture.h"
@@ -51,41 +54,172 @@ TEST(Extraction, LastBlockEndsAtItsByteOne) {
     EXPECT_TRUE(extractFile(f.map, 0, ExtractMode::ProgramWithoutStart, f.dialogs).data.empty());
 }
 
-TEST(Extraction, IllegalLinkKeepsWhatCameBefore) {
-    BamFixture f;
-    DiskBuilder b = formatted();
-    const auto blocks = b.writeChain(program());
-    b.link(blocks[1], {1, 21});
-    b.addEntry({0x82, blocks[0], petsciiName("BAD"), {}, 0, 0, {}, 3});
-    f.host.errorAnswers = {1};
-    f.load(b);
-    f.host.errors.clear();
-    const Extraction x = extractFile(f.map, 0, ExtractMode::Program, f.dialogs);
-    EXPECT_EQ(x.status, ExtractStatus::Cut);
-    const Bytes p = program();
-    EXPECT_EQ(x.data, Bytes(p.begin(), p.begin() + 508));
-    ASSERT_EQ(f.host.errors.size(), 1u);
-    EXPECT_EQ(f.host.errors[0].caption, "ViewFile: Error in File...");
-    EXPECT_EQ(f.host.errors[0].line2, "\"BAD\"");
-    EXPECT_EQ(f.host.errors[0].message,
-              "Illegal Track: 1 ($01) or Sector: 21 ($15)\nFile corrupt!");
-    ASSERT_EQ(f.host.errors[0].buttons.size(), 1u);
+// A damaged copy of a three-block program (600 data bytes): what is wrong, the image it
+// is saved as, the message a refusal gives and what salvaging keeps.
+struct DamageCase {
+    const char* what;
+    int dosType;
+    bool g64;
+    // Spoils the image; blocks are the file's three blocks.
+    std::function<void(DiskBuilder&, const std::vector<TrackSector>&)> spoil;
+    std::function<std::string(const std::vector<TrackSector>&)> refusal;
+    std::size_t salvagedBytes;  // what a salvage keeps (npos: refused even then)
+    std::size_t damages;        // places noted
+};
+
+std::string ts(TrackSector t) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02i/%02i", t.track, t.sector);
+    return buf;
+}
+std::string drive(int code, TrackSector t) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02i,READ ERROR,%02i,%02i", code, t.track, t.sector);
+    return buf;
 }
 
-TEST(Extraction, LoopIsCutAtTheBlockLimit) {
+const std::vector<DamageCase>& damageCases() {
+    using Blocks = std::vector<TrackSector>;
+    static const std::vector<DamageCase> cases = {
+        {"error byte 23 on block 2 of a D64", kDosStandard, false,
+         [](DiskBuilder& b, const Blocks& k) { b.errorByte(k[1], 5); },
+         [](const Blocks& k) { return drive(23, k[1]) + " in Block: 2"; }, 600, 1},
+        {"error bytes 20 and 27 on blocks 1 and 3 of a D71", kDosD71, false,
+         [](DiskBuilder& b, const Blocks& k) {
+             b.errorByte(k[0], 2);
+             b.errorByte(k[2], 9);
+         },
+         [](const Blocks& k) { return drive(20, k[0]) + " in Block: 1"; }, 600, 2},
+        {"error byte 22 on block 3 of a D81", kDosD81, false,
+         [](DiskBuilder& b, const Blocks& k) { b.errorByte(k[2], 4); },
+         [](const Blocks& k) { return drive(22, k[2]) + " in Block: 3"; }, 600, 1},
+        // A G64 whose file track has no sync mark: the drive reads nothing there, so the
+        // chain cannot go on behind its first block.
+        {"no sync on the G64 track of the file", kDosStandard, true,
+         [](DiskBuilder& b, const Blocks& k) {
+             for (int s = 0; s < 21; ++s)
+                 b.errorByte({k[0].track, s}, 3);
+         },
+         [](const Blocks& k) { return drive(21, k[0]) + " in Block: 1"; }, 0, 1},
+        {"bad data checksum in a G64 block", kDosStandard, true,
+         [](DiskBuilder& b, const Blocks& k) { b.errorByte(k[1], 5); },
+         [](const Blocks& k) { return drive(23, k[1]) + " in Block: 2"; }, 600, 1},
+        {"bad header checksum in a G64 block", kDosStandard, true,
+         [](DiskBuilder& b, const Blocks& k) { b.errorByte(k[2], 9); },
+         [](const Blocks& k) {
+             char buf[48];
+             std::snprintf(buf, sizeof buf, "27,READ ERROR,%02i,%02i", k[2].track, k[2].sector);
+             return std::string(buf) + " in Block: 3";
+         },
+         600, 1},
+        {"illegal second link", kDosStandard, false,
+         [](DiskBuilder& b, const Blocks& k) {
+             b.link(k[0], {1, 21});
+         },
+         [](const Blocks&) {
+             return std::string("Illegal Track: 1 ($01) or Sector: 21 ($15) in Block: 1");
+         },
+         254, 1},
+        {"a loop back to the first block", kDosStandard, false,
+         [](DiskBuilder& b, const Blocks& k) { b.link(k[2], k[0]); },
+         [](const Blocks& k) {
+             return "Block: 3 (" + ts(k[2]) + ") links back to Block: 1 (" + ts(k[0]) + ")";
+         },
+         3 * 254, 1},
+    };
+    return cases;
+}
+
+TEST(Extraction, DamageIsRefusedWithTheDrivesMessageOrSalvaged) {
+    for (const DamageCase& c : damageCases()) {
+        SCOPED_TRACE(c.what);
+        DiskBuilder b = DiskBuilder::forDosType(c.dosType, true);
+        b.format();
+        const auto blocks = b.writeChain(program());
+        ASSERT_EQ(blocks.size(), 3u);
+        b.addEntry({0x82, blocks[0], petsciiName("HURT"), {}, 0, 0, {}, 3});
+        c.spoil(b, blocks);
+
+        BamFixture f;
+        const char* name = c.g64                  ? "disk.g64"
+                           : c.dosType == kDosD71 ? "disk.d71"
+                           : c.dosType == kDosD81 ? "disk.d81"
+                                                  : "disk.d64";
+        const std::string path = c.g64 ? f.tmp.file(name) : f.save(b, name);
+        if (c.g64)
+            writeBytes(path, encodeG64(b));
+        f.loadPath(path);
+        ASSERT_EQ(f.map.rowCount(), 1);
+        f.host.errors.clear();
+
+        // Refused: nothing to use, the first damage told, no file written.
+        const std::string target = f.tmp.file("OUT.PRG");
+        const ExtractToFileResult refused =
+            extractToFile(f.map, 0, ExtractMode::Program, target, f.dialogs);
+        EXPECT_EQ(refused.extraction.status, ExtractStatus::Refused);
+        EXPECT_FALSE(refused.written);
+        EXPECT_FALSE(std::filesystem::exists(target));
+        ASSERT_EQ(f.host.errors.size(), 1u);
+        EXPECT_EQ(f.host.errors[0].message, c.refusal(blocks) + ".\nFile corrupt!");
+        EXPECT_EQ(f.host.errors[0].line2, "\"HURT\"");
+
+        // Salvaged: what could be read, every damage told.
+        f.host.errors.clear();
+        const ExtractToFileResult salvaged =
+            extractToFile(f.map, 0, ExtractMode::Program, target, f.dialogs, DamagePolicy::Salvage);
+        EXPECT_EQ(salvaged.extraction.status, ExtractStatus::Salvaged);
+        EXPECT_TRUE(salvaged.written);
+        EXPECT_EQ(salvaged.extraction.damage.size(), c.damages);
+        const Bytes p = program();
+        const Bytes kept = test::readBytes(target);
+        ASSERT_EQ(kept.size(), c.salvagedBytes);
+        // What was kept is the program as far as it goes (a loop's last block carries a
+        // whole block's bytes).
+        const auto n = static_cast<long>(std::min(kept.size(), p.size()));
+        EXPECT_EQ(Bytes(kept.begin(), kept.begin() + n), Bytes(p.begin(), p.begin() + n));
+        ASSERT_EQ(f.host.errors.size(), 1u);
+        for (const ChainDamage& d : salvaged.extraction.damage)
+            EXPECT_NE(f.host.errors[0].message.find(d.text), std::string::npos) << d.text;
+        EXPECT_NE(f.host.errors[0].message.find(c.refusal(blocks)), std::string::npos);
+    }
+}
+
+TEST(Extraction, TheQuestionDecidesBetweenRefusingAndSalvaging) {
+    DiskBuilder b(35, true);
+    b.format();
+    const auto blocks = b.writeChain(program());
+    b.addEntry({0x82, blocks[0], petsciiName("HURT"), {}, 0, 0, {}, 3});
+    b.errorByte(blocks[1], 5);
+    BamFixture f;
+    f.load(b);
+    f.host.messageAnswers = {MessageAnswer::No, MessageAnswer::Yes};
+    const Extraction no = extractFile(f.map, 0, ExtractMode::Program, f.dialogs, DamagePolicy::Ask);
+    EXPECT_EQ(no.status, ExtractStatus::Refused);
+    EXPECT_TRUE(no.data.empty());
+    ASSERT_EQ(f.host.messages.size(), 1u);
+    EXPECT_EQ(f.host.messages[0], "ViewFile: " + drive(23, blocks[1]) +
+                                      " in Block: 2.\nFile corrupt!\nSave what could be read?");
+    const Extraction yes =
+        extractFile(f.map, 0, ExtractMode::Program, f.dialogs, DamagePolicy::Ask);
+    EXPECT_EQ(yes.status, ExtractStatus::Salvaged);
+    EXPECT_EQ(yes.data, program());
+    // The one damage was the question: no error dialog repeats it.
+    EXPECT_TRUE(f.host.errors.empty());
+}
+
+TEST(Extraction, AnIllegalFirstLinkIsRefusedEvenWhenSalvaging) {
     BamFixture f;
     DiskBuilder b = formatted();
-    const auto blocks = b.writeChain(program());
-    b.link(blocks[2], blocks[1]);
-    b.addEntry({0x82, blocks[0], petsciiName("LOOP"), {}, 0, 0, {}, 3});
+    b.addEntry({0x82, {1, 21}, petsciiName("NOWHERE"), {}, 0, 0, {}, 3});
     f.host.errorAnswers = {1};
     f.load(b);
     f.host.errors.clear();
-    const Extraction x = extractFile(f.map, 0, ExtractMode::Program, f.dialogs);
-    EXPECT_EQ(x.status, ExtractStatus::Cut);
-    EXPECT_EQ(x.data.size(), 683u * 254u);
+    const Extraction x =
+        extractFile(f.map, 0, ExtractMode::Program, f.dialogs, DamagePolicy::Salvage);
+    EXPECT_EQ(x.status, ExtractStatus::Refused);
     ASSERT_EQ(f.host.errors.size(), 1u);
-    EXPECT_EQ(f.host.errors[0].message, "File exceeds 683 Blocks...aborted");
+    EXPECT_EQ(f.host.errors[0].message,
+              "Illegal Track: 1 ($01) or Sector: 21 ($15) in Pointer to File.\nFile corrupt!");
 }
 
 TEST(Extraction, RefusedPreconditions) {
@@ -166,7 +300,7 @@ TEST(Extraction, FailedWriteLeavesTheTargetAsItWas) {
     for (const WriteStage stage :
          {WriteStage::Create, WriteStage::Write, WriteStage::Sync, WriteStage::Rename}) {
         const ExtractToFileResult r =
-            extractToFile(f.map, 0, ExtractMode::Program, target, f.dialogs,
+            extractToFile(f.map, 0, ExtractMode::Program, target, f.dialogs, DamagePolicy::Refuse,
                           [stage](WriteStage s) { return s != stage; });
         EXPECT_FALSE(r.written) << writeStageName(stage);
         EXPECT_EQ(f.host.messages.back(), "ViewFile: Failed to create Tempfile...aborted");

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "support/ArchiveWriter.h"
 #include "support/DiskBuilder.h"
 #include "support/RunCli.h"
 #include "support/TestFiles.h"
@@ -78,6 +80,8 @@ TEST(BamCommand, Json) {
 
 TEST(BamCommand, ExtractWithAndWithoutLoadAddress) {
     CliDisk d;
+    d.b.errorByte({1, 1}, 1);  // GAME reads without an error
+    d.b.save(d.path);
     const std::string out = d.tmp.file("game.prg");
     CliRun r = runCli("extract " + d.q(d.path) + " GAME -o " + d.q(out), d.tmp);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -93,6 +97,7 @@ TEST(BamCommand, ExtractWithAndWithoutLoadAddress) {
 // with --verbose, and still reports the damage of the file it writes.
 TEST(BamCommand, ExtractReportsOnlyTheFileAskedForUnlessVerbose) {
     CliDisk d;
+    d.b.errorByte({1, 1}, 1);  // GAME reads without an error
     const auto broken = d.b.writeChain(Bytes(300, 2));
     d.b.link(broken[0], {60, 0});
     d.b.addEntry({0x82, broken[0], petsciiName("BROKEN"), {}, 0, 0, {}, 2});
@@ -107,6 +112,43 @@ TEST(BamCommand, ExtractReportsOnlyTheFileAskedForUnlessVerbose) {
     r = runCli("extract " + d.q(d.path) + " BROKEN -o " + d.q(out), d.tmp);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("BROKEN"), std::string::npos) << r.err;
+}
+
+TEST(BamCommand, ExtractRefusesAReadErrorUnlessSalvaging) {
+    CliDisk d;
+    const auto hurt = d.b.writeChain(d.program);
+    d.b.addEntry({0x82, hurt[0], petsciiName("HURT"), {}, 0, 0, {}, 3});
+    d.b.errorByte(hurt[1], 5);
+    d.b.save(d.path);
+    char drive[40];
+    std::snprintf(drive, sizeof drive, "23,READ ERROR,%02i,%02i in Block: 2", hurt[1].track,
+                  hurt[1].sector);
+    const std::string out = d.tmp.file("hurt.prg");
+
+    CliRun r = runCli("extract " + d.q(d.path) + " HURT -o " + d.q(out), d.tmp);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(drive), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--salvage"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    r = runCli("extract --salvage " + d.q(d.path) + " HURT -o " + d.q(out), d.tmp);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find(drive), std::string::npos) << r.err;
+    EXPECT_EQ(test::readBytes(out), d.program);
+}
+
+TEST(BamCommand, StripErrorsSaysWhyAnImageIsReadOnly) {
+    CliDisk d;
+    const std::string zip = d.tmp.file("disks.zip");
+    writeBytes(zip, archiveBytes(ArchiveType::Zip, {{"disk.d64", d.b.bytes()}}));
+    CliRun r = runCli("strip-errors --yes " + d.q(zip + "/disk.d64"), d.tmp);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Read-only: the image is inside an archive"), std::string::npos) << r.err;
+    const std::string g64 = d.tmp.file("disk.g64");
+    writeBytes(g64, encodeG64(d.b));
+    r = runCli("strip-errors --yes " + d.q(g64), d.tmp);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Read-only: decoded from a G64"), std::string::npos) << r.err;
 }
 
 TEST(BamCommand, StripErrorsRefusesWithoutTerminalUnlessYes) {

@@ -123,6 +123,32 @@ TEST(CliList, G64AndT64) {
     EXPECT_NE(json.out.find("\\\"GAME\\\": end address $A000"), std::string::npos) << json.out;
 }
 
+// A G64 or T64 that cannot be read is not listed, and the reason is given as the index
+// gives it, for the text and the JSON listing alike.
+TEST(CliList, UnreadableG64AndT64SayWhy) {
+    test::TempDir tmp;
+    test::writeBytes(tmp.file("cut.g64"),
+                     test::Bytes{'G', 'C', 'R', '-', '1', '5', '4', '1', 0, 255, 0, 0});
+    test::writeBytes(tmp.file("blank.g64"),
+                     test::Bytes{'G', 'C', 'R', '-', '1', '5', '4', '1', 0, 0, 0xF8, 0x1E});
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"cut.g64", "G64 track table runs past the end of the file"},
+        {"blank.g64", "the directory track cannot be read: error 21 on 18/0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const char* format : {"", "--format json "}) {
+            const test::CliRun r =
+                runCli(std::string("list --batch ") + format + "'" + tmp.file(c.file) + "'", tmp);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        }
+    }
+}
+
 TEST(CliList, SubDirectoryOfAD81) {
     test::TempDir tmp;
     test::DiskBuilder d(80);

@@ -194,7 +194,8 @@ TEST(Archive, HostileArchivesAreReportedAndNothingIsWritten) {
         {"outer.zip",
          test::archiveBytes(ArchiveType::Zip, {{"inner.zip", inner}}),
          {"inner.zip/disk.d64", "inner.zip/x.d64.gz"},
-         "inner.zip/deeper.zip: an archive inside an archive inside an archive: not opened"},
+         "inner.zip/deeper.zip: nested too deep (an archive inside an archive inside an archive): "
+         "not opened"},
         {"locked.zip",
          test::archiveBytes(ArchiveType::Zip, {{"secret.d64", disk, true}}),
          {},
@@ -248,6 +249,12 @@ TEST(Archive, HostileArchivesAreReportedAndNothingIsWritten) {
     const std::optional<DiskImage> nested = openImage(dir + "/outer.zip/inner.zip/x.d64.gz");
     ASSERT_TRUE(nested);
     EXPECT_EQ(nested->size(), kSize35);
+    // A member below the nesting read, or behind the damage, says so.
+    EXPECT_FALSE(openImage(dir + "/outer.zip/inner.zip/deeper.zip/deep.d64", &error));
+    EXPECT_EQ(error,
+              "nested too deep (an archive inside an archive inside an archive): not opened");
+    EXPECT_FALSE(openImage(dir + "/truncated.tar/b.d64", &error));
+    EXPECT_EQ(error.rfind("damaged", 0), 0u) << error;
     // A climbing name reads the member and touches nothing outside.
     ASSERT_TRUE(openImage(dir + "/climb.zip/../../evil.d64"));
     ASSERT_TRUE(openImage(dir + "/climb.zip//abs.d64"));

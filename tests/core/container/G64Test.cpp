@@ -173,7 +173,10 @@ TEST(G64, HostileFilesGiveNotesAndErrorCodesNeverACrash) {
         {"track table points past the file",
          [](Bytes& g) { putLe32(g, test::g64OffsetEntry(0), 0xFFFFFFF0u); }, 21,
          "1 (its table entry points past the end of the file)"},
-        {"track of length 0", [&](Bytes& g) { g[track1] = g[track1 + 1] = 0; }, 21, ""},
+        {"track of length 0", [&](Bytes& g) { g[track1] = g[track1 + 1] = 0; }, 21,
+         "tracks not in the file: 1"},
+        {"no track 1 in the table", [](Bytes& g) { putLe32(g, test::g64OffsetEntry(0), 0); }, 21,
+         "tracks not in the file: 1"},
         {"track longer than its slot",
          [&](Bytes& g) {
              g[track1] = 0xFF;
@@ -192,8 +195,14 @@ TEST(G64, HostileFilesGiveNotesAndErrorCodesNeverACrash) {
         {"track 41 with sectors",
          [](Bytes& g) { putLe32(g, test::g64OffsetEntry(80), test::kG64TablesEnd); }, 1,
          "tracks 41 beyond track 40 left out", false},
-        {"file cut inside track 1", [&](Bytes& g) { g.resize(track1 + 100); }, 21,
-         "1 (runs past the end of the file)"},
+        {"track 1 runs past the end of the file",
+         [&](Bytes& g) {
+             const std::size_t at = g.size() - 200;
+             putLe32(g, test::g64OffsetEntry(0), static_cast<std::uint32_t>(at));
+             g[at] = test::kG64TrackSlot & 0xFF;
+             g[at + 1] = test::kG64TrackSlot >> 8;
+         },
+         21, "1 (runs past the end of the file)"},
     };
     const Bytes good = test::encodeG64(filledDisk());
     for (const auto& c : cases) {
@@ -232,6 +241,38 @@ TEST(G64, FilesThatAreNoG64AreRefused) {
          "not a G64"},
         {"track table past the file", Bytes{'G', 'C', 'R', '-', '1', '5', '4', '1', 0, 255, 0, 0},
          "track table runs past the end"},
+        // Files whose directory track cannot be read are no empty disk.
+        {"no sync on any track",
+         [] {
+             Bytes g = test::encodeG64(filledDisk());
+             for (int slot = 0; slot < 70; slot += 2) {
+                 const std::size_t at = g[test::g64OffsetEntry(slot)] |
+                                        g[test::g64OffsetEntry(slot) + 1] << 8 |
+                                        g[test::g64OffsetEntry(slot) + 2] << 16;
+                 std::fill_n(g.begin() + static_cast<long>(at) + 2, g[at] | g[at + 1] << 8, 0x55);
+             }
+             return g;
+         }(),
+         "the directory track cannot be read: error 21 on 18/0"},
+        {"a track table of no slots",
+         [] {
+             Bytes g = test::encodeG64(filledDisk());
+             g[9] = 0;
+             return g;
+         }(),
+         "the directory track cannot be read: error 21 on 18/0"},
+        {"half tracks only",
+         [] {
+             Bytes g = test::encodeG64(filledDisk());
+             for (int slot = 0; slot < 70; slot += 2) {
+                 putLe32(g, test::g64OffsetEntry(slot + 1),
+                         g[test::g64OffsetEntry(slot)] | g[test::g64OffsetEntry(slot) + 1] << 8 |
+                             g[test::g64OffsetEntry(slot) + 2] << 16);
+                 putLe32(g, test::g64OffsetEntry(slot), 0);
+             }
+             return g;
+         }(),
+         "the directory track cannot be read: error 21 on 18/0"},
         {"too large",
          [] {
              Bytes b(kMaxG64Bytes + 1, 0);

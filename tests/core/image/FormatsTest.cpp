@@ -379,6 +379,8 @@ TEST(DiskFormats, D81SubDirectoryListsOnItsOwn) {
     b.subDirectory("TWO TRACKS", 50, 2);  // has a header, but is below 120 blocks
     b.addPartition("PLAIN", {60, 0}, 120);
     b.addPartition("OFF THE DISK", {79, 0}, 120);
+    b.addPartition("ODD", {60, 0}, 130);
+    b.addPartition("MID TRACK", {60, 5}, 120);
     const std::string d81 = fx.save(b, "parts.d81");
     DiskBuilder d64;
     d64.format();
@@ -390,9 +392,20 @@ TEST(DiskFormats, D81SubDirectoryListsOnItsOwn) {
     } cases[] = {
         {d81 + "/SUB", ""},
         {d81 + "/sub", ""},
-        {d81 + "/PLAIN", "\"PLAIN\" is a partition, not a sub-directory"},
-        {d81 + "/TWO TRACKS", "\"TWO TRACKS\" is a partition, not a sub-directory"},
-        {d81 + "/OFF THE DISK", "\"OFF THE DISK\" is a partition, not a sub-directory"},
+        {d81 + "/PLAIN",
+         "\"PLAIN\" is a partition, not a sub-directory (it holds no header and BAM of its own)"},
+        {d81 + "/TWO TRACKS",
+         "\"TWO TRACKS\" is a partition, not a sub-directory (80 blocks, "
+         "less than the 120 of three whole tracks)"},
+        {d81 + "/OFF THE DISK",
+         "\"OFF THE DISK\" is a partition, not a sub-directory (it runs "
+         "to track 81, past the last track 80)"},
+        {d81 + "/ODD",
+         "\"ODD\" is a partition, not a sub-directory (130 blocks are no whole "
+         "number of tracks of 40 blocks)"},
+        {d81 + "/MID TRACK",
+         "\"MID TRACK\" is a partition, not a sub-directory (it starts at "
+         "track 60 sector 5, not at sector 0 of a track)"},
         {d81 + "/ROOTFILE", "\"ROOTFILE\" is a PRG file, not a partition"},
         {d81 + "/NONE", "\"NONE\": no partition of that name"},
         {d64Path + "/SUB", "\"SUB\": a D64 image has no sub-directories"},
@@ -428,7 +441,7 @@ TEST(DiskFormats, D81SubDirectoryListsOnItsOwn) {
     std::vector<std::string> types;
     walkDirectory(*root.image, fx.options, fx.dialogs,
                   [&](const DirEntry& e) { types.push_back(e.typeText); });
-    EXPECT_EQ(types, (std::vector<std::string>{"PRG", "CBM", "CBM", "CBM", "CBM"}));
+    EXPECT_EQ(types, (std::vector<std::string>{"PRG", "CBM", "CBM", "CBM", "CBM", "CBM", "CBM"}));
     EXPECT_TRUE(fx.host.errors.empty());
 }
 
