@@ -21,34 +21,33 @@ ListerOptions listingOptions(const CliSettings& settings, std::string& pathOptio
     return options;
 }
 
-std::vector<std::string> collectInputs(const char* command, const std::vector<std::string>& inputs,
-                                       int& status) {
+std::vector<Location> collectInputs(const char* command, const std::vector<std::string>& inputs,
+                                    int& status) {
     std::vector<std::string> missing;
     std::vector<std::string> notes;
-    std::vector<std::string> files = collectFiles(inputs, &missing, &notes);
+    // "IMAGE.d81/NAME" names a sub-directory of an image, "ARCHIVE/MEMBER" an image
+    // inside an archive: opened as images, after the others.
+    std::vector<Location> inside;
+    std::vector<Location> files = collectLocations(inputs, &missing, &notes, true, &inside);
     for (const std::string& n : notes)
         std::fprintf(stderr, "quorvane-cli %s: %s\n", command, n.c_str());
+    files.insert(files.end(), inside.begin(), inside.end());
     for (const std::string& m : missing) {
-        // "IMAGE.d81/NAME" names a sub-directory of an image, "ARCHIVE/MEMBER" an image
-        // inside an archive: opened as images.
-        if (splitSubDirectoryPath(m) || splitArchivePath(m)) {
-            files.push_back(m);
-            continue;
-        }
         std::fprintf(stderr, "quorvane-cli %s: %s: no such file or folder\n", command, m.c_str());
         status = 1;
     }
     return files;
 }
 
-void forEachImage(const char* command, const std::vector<std::string>& files,
+void forEachImage(const char* command, const std::vector<Location>& files,
                   const ListerOptions& options, Dialogs& dialogs, bool reportSkipped, int& status,
                   const std::function<bool(const std::string& path, DiskImage& image)>& use) {
     UnsupportedSizeLog log;
     bool abortRun = false;
-    for (const std::string& path : files) {
-        DetectContext ctx{options, dialogs, abortRun, imageFolder(path), &log};
-        OpenResult opened = openForListing(path, ctx);
+    for (const Location& where : files) {
+        const std::string& path = where.shown();
+        DetectContext ctx{options, dialogs, abortRun, where.folderOnDisk(), &log};
+        OpenResult opened = openForListing(where, ctx);
         if (opened.outcome == OpenOutcome::Stop)
             break;
         if (opened.outcome == OpenOutcome::Skipped) {
@@ -88,14 +87,14 @@ void CliListing::ReportingHost::setProgress(int position) {
 }
 
 std::vector<std::string> CliListing::ReportingHost::notListed(
-    const std::vector<std::string>& files) const {
+    const std::vector<Location>& files) const {
     std::vector<std::string> out;
     std::size_t k = 0;
     for (int i = 0; i <= position_ && i < static_cast<int>(files.size()); ++i) {
         if (k < listed_.size() && listed_[k] == i) {
             ++k;
         } else {
-            out.push_back(files[static_cast<std::size_t>(i)]);
+            out.push_back(files[static_cast<std::size_t>(i)].shown());
         }
     }
     return out;
@@ -107,7 +106,7 @@ CliListing::CliListing(ListerOptions& options, Dialogs& dialogs) : listing_(opti
     listing_.setLog(&log_);
 }
 
-int CliListing::run(const char* command, const std::vector<std::string>& files,
+int CliListing::run(const char* command, const std::vector<Location>& files,
                     const std::vector<std::string>& inputs, const std::string& pathOption,
                     bool upperLower, int& status) {
     listing_.mode = upperLower ? CharMode::UpperLower : CharMode::UpperGraphics;

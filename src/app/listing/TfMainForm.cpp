@@ -861,10 +861,11 @@ FolderCollector::Result TfMainForm::searchFolders(const std::vector<std::string>
     return found;
 }
 
-std::vector<std::string> TfMainForm::withArchiveMembers(const std::vector<std::string>& files) {
-    // An archive is listed as its images; what it holds that is not listed is told once.
+std::vector<Location> TfMainForm::withArchiveMembers(const std::vector<std::string>& files) {
+    // The paths are located here, where they enter the run. An archive is listed as its
+    // images; what it holds that is not listed is told once.
     std::vector<std::string> notes;
-    std::vector<std::string> expanded = expandArchives(files, &notes);
+    std::vector<Location> expanded = qv::withArchiveMembers(locateAll(files), &notes);
     if (!notes.empty())
         session_->dialogs().message(archiveNotesMessage(notes));
     return expanded;

@@ -194,7 +194,7 @@ class TfMainForm : public QMainWindow, private RunHost, private ListingView {
     // and "Abort"; with SORT_ALL sorted as a drop lists them.
     FolderCollector::Result searchFolders(const std::vector<std::string>& items, bool sortAll);
     // The file list of a run: every archive replaced by its image members.
-    std::vector<std::string> withArchiveMembers(const std::vector<std::string>& files);
+    std::vector<Location> withArchiveMembers(const std::vector<std::string>& files);
     void finishLoadStatus();
     // Scrolls the listing so that the text a run appended from byte offset FROM of the
     // listing shows from its first line; a listing from its start stays at the top.

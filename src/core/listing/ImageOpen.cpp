@@ -6,7 +6,7 @@
 namespace qv {
 namespace {
 
-OpenResult openChecked(const std::string& path, DetectContext& context) {
+OpenResult openChecked(const Location& where, const std::string& path, DetectContext& context) {
     OpenResult r;
     switch (checkExtension(path, context.dialogs)) {
         case ExtensionCheck::Stop:
@@ -20,11 +20,11 @@ OpenResult openChecked(const std::string& path, DetectContext& context) {
             break;
     }
     std::string error;
-    r.image = qv::openImage(path, &error);
+    r.image = qv::openImage(where, &error);
     if (!r.image) {
         r.reason = "cannot open: " + error;
         // An archive's member that cannot be unpacked (a bomb, encrypted, damaged) says why.
-        r.tell = !isImageFile(path);
+        r.tell = where.inArchive() || where.kind() == Location::Kind::Archive;
         return r;
     }
     const int dosType = detectDosType(*r.image, true, context);
@@ -48,12 +48,17 @@ OpenResult openChecked(const std::string& path, DetectContext& context) {
 }  // namespace
 
 OpenResult openForListing(const std::string& path, DetectContext& context) {
-    const std::optional<SubDirectoryPath> sub = splitSubDirectoryPath(path);
-    OpenResult r = openChecked(sub ? sub->image : path, context);
-    if (!sub || r.outcome != OpenOutcome::Opened)
+    return openForListing(locate(path), context);
+}
+
+OpenResult openForListing(const Location& where, DetectContext& context) {
+    if (!where.hasSubDirectory())
+        return openChecked(where, where.shown(), context);
+    OpenResult r = openChecked(where, where.image().shown(), context);
+    if (r.outcome != OpenOutcome::Opened)
         return r;
     std::string error;
-    const int dosType = findSubDirectory(*r.image, sub->name, error);
+    const int dosType = findSubDirectory(*r.image, where.subDirectoryName(), error);
     if (dosType == kDosUnusable) {
         r.outcome = OpenOutcome::Skipped;
         r.image.reset();

@@ -376,11 +376,12 @@ int Listing::listFiles(RunKind runKind) {
     const double t0 = clock_();
     const std::size_t startSize = text_.size();
     int listed = 0;
+    DetectContext ctx{options_, dialogs_, abortFlag_, saveDir, log_};
     for (int i = 0; i < n; ++i) {
         host_->setProgress(i);
-        const std::string& path = fileList[static_cast<std::size_t>(i)];
-        DetectContext ctx{options_, dialogs_, abortFlag_, saveDir, log_};
-        OpenResult opened = openForListing(path, ctx);
+        const Location& where = fileList[static_cast<std::size_t>(i)];
+        const std::string& path = where.shown();
+        OpenResult opened = openForListing(where, ctx);
         if (opened.outcome == OpenOutcome::Stop)
             break;
         if (opened.tell)
