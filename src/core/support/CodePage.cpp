@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -414,12 +415,18 @@ const Utf8Table& cp437Utf8Table() {
     return table;
 }
 
-// Whether all eight bytes of w are printable ASCII (0x20-0x7E), which stay as they are.
-bool printableAscii(std::uint64_t w) {
+// The high bit of each of the eight bytes of w (the first byte lowest) that is no
+// printable ASCII (0x20-0x7E, which stays as it is), exact up to the first such byte:
+// a carry only ever leaves a byte that is not printable.
+std::uint64_t notPrintable(std::uint64_t w) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     const std::uint64_t atLeast20 = w + kOnes * 0x60;
     const std::uint64_t atLeast7F = w + kOnes * 0x01;
-    return ((atLeast20 & ~atLeast7F & ~w) & (kOnes * 0x80)) == kOnes * 0x80;
+    return ~(atLeast20 & ~atLeast7F & ~w) & (kOnes * 0x80);
+}
+
+bool printableAscii(std::uint64_t w) {
+    return notPrintable(w) == 0;
 }
 
 }  // namespace
@@ -466,12 +473,21 @@ std::string cp437ToUtf8(std::string_view text, const Cp437DecodeOptions& options
         if (i + 8 <= n) {
             std::uint64_t w = 0;
             std::memcpy(&w, in + i, 8);
-            if (printableAscii(w)) {
+            const std::uint64_t other = notPrintable(w);
+            if (other == 0) {
                 std::memcpy(o, &w, 8);
                 o += 8;
                 i += 8;
                 continue;
             }
+            // The printable bytes before the first other one go over as they are (the
+            // first byte is the lowest on a little-endian machine; elsewhere one by one).
+            const auto printable = std::endian::native == std::endian::little
+                                       ? static_cast<std::size_t>(std::countr_zero(other) / 8)
+                                       : std::size_t{0};
+            std::memcpy(o, in + i, printable);
+            o += printable;
+            i += printable;
         }
         const std::uint8_t b = in[i];
         if (b >= 0x20 && b < 0x7F) {
