@@ -425,8 +425,12 @@ std::uint64_t notPrintable(std::uint64_t w) {
     return ~(atLeast20 & ~atLeast7F & ~w) & (kOnes * 0x80);
 }
 
-bool printableAscii(std::uint64_t w) {
-    return notPrintable(w) == 0;
+// How many bytes before the first one notPrintable marked are printable: the first byte
+// is the lowest on a little-endian machine; elsewhere they are taken one by one.
+std::size_t printablePrefix(std::uint64_t other) {
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(std::countr_zero(other) / 8);
+    return 0;
 }
 
 }  // namespace
@@ -438,38 +442,35 @@ std::string cp437ToUtf8(std::string_view text, const Cp437DecodeOptions& options
     const auto isBreak = [&](std::size_t i) {
         return in[i] == 0x0D && i + 1 < n && in[i + 1] == '\n';
     };
-    // The exact length first, so the text is written in one piece without growing: every
-    // byte's glyph (printable ASCII eight at a time), then each CR LF pair as the line
-    // break and each kept tab as one byte.
+    // The exact length first, so the text is written in one piece without growing: runs
+    // of printable ASCII eight bytes at a time, every other byte by its glyph, each CR LF
+    // pair as the line break and each kept tab as one byte.
     std::size_t length = 0;
-    std::size_t i = 0;
-    for (std::uint64_t w = 0; i + 8 <= n; i += 8) {
-        std::memcpy(&w, in + i, 8);
-        if (printableAscii(w)) {
-            length += 8;
-        } else {
-            for (std::size_t k = 0; k < 8; ++k)
-                length += table.length[in[i + k]];
+    for (std::size_t i = 0; i < n;) {
+        if (i + 8 <= n) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, in + i, 8);
+            const std::uint64_t other = notPrintable(w);
+            if (other == 0) {
+                length += 8;
+                i += 8;
+                continue;
+            }
+            const std::size_t printable = printablePrefix(other);
+            length += printable;
+            i += printable;
         }
-    }
-    for (; i < n; ++i)
-        length += table.length[in[i]];
-    for (const void* lf = n > 1 ? std::memchr(in + 1, '\n', n - 1) : nullptr; lf != nullptr;) {
-        const auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - in);
-        // A CR LF pair.
-        if (in[at - 1] == 0x0D)
-            length = length - table.length[0x0D] - table.length['\n'] + options.lineBreak.size();
-        lf = at + 1 < n ? std::memchr(in + at + 1, '\n', n - at - 1) : nullptr;
-    }
-    if (options.keepTabs) {
-        for (std::size_t k = 0; k < n; ++k) {
-            if (in[k] == 0x09)
-                length = length - table.length[0x09] + 1;
+        if (isBreak(i)) {
+            length += options.lineBreak.size();
+            i += 2;
+        } else {
+            length += in[i] == 0x09 && options.keepTabs ? 1 : table.length[in[i]];
+            ++i;
         }
     }
     std::string out(length, '\0');
     char* o = out.data();
-    for (i = 0; i < n;) {
+    for (std::size_t i = 0; i < n;) {
         if (i + 8 <= n) {
             std::uint64_t w = 0;
             std::memcpy(&w, in + i, 8);
@@ -480,11 +481,8 @@ std::string cp437ToUtf8(std::string_view text, const Cp437DecodeOptions& options
                 i += 8;
                 continue;
             }
-            // The printable bytes before the first other one go over as they are (the
-            // first byte is the lowest on a little-endian machine; elsewhere one by one).
-            const auto printable = std::endian::native == std::endian::little
-                                       ? static_cast<std::size_t>(std::countr_zero(other) / 8)
-                                       : std::size_t{0};
+            // The printable bytes before the first other one go over as they are.
+            const std::size_t printable = printablePrefix(other);
             std::memcpy(o, in + i, printable);
             o += printable;
             i += printable;
