@@ -78,10 +78,14 @@ void sortNoCase(std::vector<Location>& files) {
             c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         keyed.push_back({std::move(key), &l});
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    const auto less = [](const Keyed& a, const Keyed& b) {
         const int c = a.key.compare(b.key);
         return c != 0 ? c < 0 : a.location->shown() < b.location->shown();
-    });
+    };
+    // The files of one folder come from the walk in this order already.
+    if (std::is_sorted(keyed.begin(), keyed.end(), less))
+        return;
+    std::sort(keyed.begin(), keyed.end(), less);
     std::vector<Location> sorted;
     sorted.reserve(files.size());
     for (Keyed& k : keyed)
