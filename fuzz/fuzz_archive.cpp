@@ -4,6 +4,7 @@
 #include "container/Archive.h"
 #include "container/ImageSource.h"
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Dialogs dialogs(host);
     ListerOptions options;
     Listing listing(options, dialogs);
-    listing.fileList = images;
+    listing.fileList = qv::locateAll(images);
     listing.listFiles(RunKind::Load);
     return 0;
 }
