@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BareRead.h"
 #include "BenchClock.h"
 #include "host/Dialogs.h"
 #include "image/Geometry.h"
@@ -35,83 +36,11 @@
 
 namespace {
 
+using qv::bench::bareRead;
 using qv::bench::Clock;
 using qv::bench::seconds;
 
 constexpr double kTarget = 1 / 1.5;
-
-// The bare baseline, in plain C calls and none of ours: open, header block, directory
-// chain, close.
-std::size_t bareRead(const std::vector<std::string>& paths, int dosType, int headerOffset) {
-    std::size_t blocks = 0;
-    unsigned char block[qv::kBlockSize];
-    for (const std::string& p : paths) {
-        const int fd = ::open(p.c_str(), O_RDONLY);
-        if (fd < 0)
-            continue;
-        if (::pread(fd, block, sizeof block, headerOffset) == sizeof block) {
-            for (int n = 0; block[0] != 0 && n < 40; ++n) {
-                const int offset = qv::blockOffset(block[0], block[1], dosType);
-                if (offset < 0 || ::pread(fd, block, sizeof block, offset) != sizeof block)
-                    break;
-                ++blocks;
-            }
-        }
-        ::close(fd);
-    }
-    return blocks;
-}
-
-// D81 images of 1 to maxFiles entries, as sparse files holding only their directory
-// track (track 40).
-std::vector<std::string> writeSparseD81(const std::string& folder, int count, int maxFiles) {
-    std::mt19937 rng(81);
-    std::vector<std::string> paths;
-    for (int i = 0; i < count; ++i) {
-        qv::test::DiskBuilder d = qv::test::DiskBuilder::forDosType(qv::kDosD81);
-        d.format(qv::test::numbered("DISK ", i), "BM", "3D");
-        const int files = 1 + static_cast<int>(rng() % static_cast<unsigned>(maxFiles));
-        for (int f = 0; f < files; ++f) {
-            qv::test::DirEntrySpec e;
-            e.typeByte = f % 7 == 0 ? 0x81 : 0x82;
-            e.first = {1, 0};
-            e.name = qv::test::petsciiName(qv::test::numbered("FILE ", f));
-            e.blocks = static_cast<int>(rng() % 200);
-            d.addEntry(e);
-        }
-        char name[32];
-        std::snprintf(name, sizeof name, "img%05d.d81", i);
-        const std::string path = folder + name;
-        const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-        const int track40 = d.offset({40, 0});
-        const auto& b = d.bytes();
-        if (fd < 0 || ::pwrite(fd, b.data() + track40, 40 * 256, track40) < 0 ||
-            ::ftruncate(fd, static_cast<off_t>(b.size())) != 0) {
-            std::perror(path.c_str());
-            std::exit(1);
-        }
-        ::close(fd);
-        paths.push_back(path);
-    }
-    return paths;
-}
-
-// The images packed into zips of perZip images each.
-std::vector<std::string> writeZips(const std::string& folder,
-                                   const std::vector<std::string>& images, int perZip) {
-    std::vector<std::string> zips;
-    for (std::size_t first = 0; first < images.size(); first += static_cast<std::size_t>(perZip)) {
-        std::vector<qv::test::ArchiveFile> members;
-        for (std::size_t i = first; i < images.size() && i < first + perZip; ++i)
-            members.push_back({qv::fileNamePart(images[i]), qv::test::readBytes(images[i])});
-        char name[32];
-        std::snprintf(name, sizeof name, "zip%04zu.zip", first / static_cast<std::size_t>(perZip));
-        zips.push_back(folder + name);
-        qv::test::writeBytes(zips.back(),
-                             qv::test::archiveBytes(qv::test::ArchiveType::Zip, members));
-    }
-    return zips;
-}
 
 struct Figures {
     double bare = 0;  // images a second
@@ -193,8 +122,8 @@ int main(int argc, char** argv) {
     const bool all = !std::getenv("QV_BENCH_D64_ONLY");
     std::vector<std::string> d81, zips;
     if (all) {
-        d81 = writeSparseD81(folder + "d81/", count, 296);
-        zips = writeZips(folder + "zip/", paths, 20);
+        d81 = qv::test::writeSparseD81Images(folder + "d81/", count, 296);
+        zips = qv::test::writeZippedImages(folder + "zip/", paths, 20);
     }
 
     if (std::getenv("QV_BENCH_PAUSE")) {

@@ -442,24 +442,29 @@ std::string cp437ToUtf8(std::string_view text, const Cp437DecodeOptions& options
     const auto isBreak = [&](std::size_t i) {
         return in[i] == 0x0D && i + 1 < n && in[i + 1] == '\n';
     };
-    // The exact length first, so the text is written in one piece without growing: runs
-    // of printable ASCII eight bytes at a time, every other byte by its glyph, each CR LF
-    // pair as the line break and each kept tab as one byte.
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < n;) {
-        if (i + 8 <= n) {
+    // The run of printable ASCII from i (which stays as it is), eight bytes at a time.
+    const auto printableRun = [&](std::size_t i) {
+        const std::size_t start = i;
+        while (i + 8 <= n) {
             std::uint64_t w = 0;
             std::memcpy(&w, in + i, 8);
             const std::uint64_t other = notPrintable(w);
-            if (other == 0) {
-                length += 8;
-                i += 8;
-                continue;
-            }
-            const std::size_t printable = printablePrefix(other);
-            length += printable;
-            i += printable;
+            if (other != 0)
+                return i + printablePrefix(other) - start;
+            i += 8;
         }
+        return i - start;
+    };
+    // The exact length first, so the text is written in one piece without growing: the
+    // printable runs as they are, every other byte by its glyph, each CR LF pair as the
+    // line break and each kept tab as one byte.
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t run = printableRun(i);
+        length += run;
+        i += run;
+        if (i == n)
+            break;
         if (isBreak(i)) {
             length += options.lineBreak.size();
             i += 2;
@@ -471,22 +476,12 @@ std::string cp437ToUtf8(std::string_view text, const Cp437DecodeOptions& options
     std::string out(length, '\0');
     char* o = out.data();
     for (std::size_t i = 0; i < n;) {
-        if (i + 8 <= n) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, in + i, 8);
-            const std::uint64_t other = notPrintable(w);
-            if (other == 0) {
-                std::memcpy(o, &w, 8);
-                o += 8;
-                i += 8;
-                continue;
-            }
-            // The printable bytes before the first other one go over as they are.
-            const std::size_t printable = printablePrefix(other);
-            std::memcpy(o, in + i, printable);
-            o += printable;
-            i += printable;
-        }
+        const std::size_t run = printableRun(i);
+        std::memcpy(o, in + i, run);
+        o += run;
+        i += run;
+        if (i == n)
+            break;
         const std::uint8_t b = in[i];
         if (b >= 0x20 && b < 0x7F) {
             *o++ = static_cast<char>(b);
