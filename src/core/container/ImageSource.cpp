@@ -173,7 +173,13 @@ std::optional<DiskImage> openImage(const Location& where, std::string* error) {
 }
 
 std::optional<DiskImage> openImage(const std::string& path, std::string* error) {
-    const Location where = locate(path);
+    // A path with no archive in it and no image as its folder names a file of its own:
+    // opening it is all the asking there is.
+    const std::size_t slash = path.find_last_of('/');
+    const bool plain = !mayNameArchive(path) &&
+                       (slash == std::string::npos ||
+                        !isImageName(nameKindOf(std::string_view(path).substr(0, slash))));
+    const Location where = plain ? Location::file(path) : locate(path);
     if (where.hasSubDirectory())
         return DiskImage::open(path, error);  // no file: says why
     return openImage(where, error);
