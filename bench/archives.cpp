@@ -27,6 +27,7 @@
 #include "BenchClock.h"
 #include "container/Archive.h"
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 #include "support/ArchiveWriter.h"
@@ -121,7 +122,7 @@ int main() {
         const auto t0 = Clock::now();
         qv::Listing listing(options, dialogs);
         listing.setKeywords(qv::v2Keywords(tokens));
-        listing.fileList = inputs;
+        listing.fileList = qv::locateAll(inputs);
         listed = listing.listFiles(qv::RunKind::Load);
         return seconds(t0, Clock::now());
     };

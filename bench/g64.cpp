@@ -15,6 +15,7 @@
 #include "BenchClock.h"
 #include "container/ImageSource.h"
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 #include "support/DiskBuilder.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     const auto list = [&](const std::vector<std::string>& paths) {
         qv::Listing listing(options, dialogs);
         listing.setKeywords(qv::v2Keywords(tokens));
-        listing.fileList = paths;
+        listing.fileList = qv::locateAll(paths);
         return listing.listFiles(qv::RunKind::Load);
     };
     // Five rounds, alternating, keeping the best of each, so that other work on the

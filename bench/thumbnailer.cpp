@@ -19,17 +19,6 @@ namespace {
 
 using qv::bench::Clock;
 
-double runOnce(const std::string& command) {
-    const Clock::time_point t0 = Clock::now();
-    const int raw = std::system(command.c_str());
-    const Clock::time_point t1 = Clock::now();
-    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(2);
-    }
-    return qv::bench::seconds(t0, t1);
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -54,11 +43,11 @@ int main() {
     const std::string thumb = std::string(QV_THUMBNAILER_PATH) + " -s 256 '" + image + "' '" +
                               (dir / "thumb.png").string() + "' > /dev/null 2>&1";
     std::vector<double> listTimes, thumbTimes;
-    runOnce(list);
-    runOnce(thumb);
+    qv::bench::runCommand(list);
+    qv::bench::runCommand(thumb);
     for (int i = 0; i < 31; ++i) {
-        listTimes.push_back(runOnce(list));
-        thumbTimes.push_back(runOnce(thumb));
+        listTimes.push_back(qv::bench::runCommand(list));
+        thumbTimes.push_back(qv::bench::runCommand(thumb));
     }
     fs::remove_all(dir);
     const double l = median(listTimes);

@@ -20,6 +20,7 @@
 #include "geos/GeosCatalogue.h"
 #include "geos/GeosDetailsModel.h"
 #include "geos/TfGeosDetails.h"
+#include "listing/FileList.h"
 #include "listing/TfMainForm.h"
 #include "support/DiskBuilder.h"
 #include "support/ScriptedDialogHost.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
         lastTurn = now;
     });
 
-    form.listing().fileList = paths;
+    form.listing().fileList = qv::locateAll(paths);
     turns.start();
     lastTurn = Clock::now();
     const auto r0 = Clock::now();

@@ -27,6 +27,7 @@
 
 #include "BenchClock.h"
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "listing/TfMainForm.h"
 #include "platform/ListingTextView.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
         form->resize(800, 600);
         form->show();
         QApplication::processEvents();
-        form->listing().fileList = paths;
+        form->listing().fileList = qv::locateAll(paths);
         const auto t0 = Clock::now();
         const int n = form->listing().listFiles(qv::RunKind::Drop);
         form->copyListingToWindow();
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
         const auto t0 = Clock::now();
         qv::Listing engine(options, dialogs);
         engine.setKeywords(qv::v2Keywords(tokens));
-        engine.fileList = paths;
+        engine.fileList = qv::locateAll(paths);
         engine.listFiles(qv::RunKind::Drop);
         engineRun = std::min(engineRun, seconds(t0, Clock::now()));
     }

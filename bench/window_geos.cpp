@@ -15,6 +15,7 @@
 #include "geos/GeoPaint.h"
 #include "geos/GeoWrite.h"
 #include "geos/GeosViewers.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "platform/QtDialogHost.h"
 #include "session/Session.h"
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     qv::Session session(host, qv::IniFile{});
     qv::Listing listing(session.listerOptions(), session.dialogs());
     listing.setGeosSink(&session.catalogue());
-    listing.fileList = {image};
+    listing.fileList = qv::locateAll({image});
     listing.listFiles(qv::RunKind::Load);
     if (session.catalogue().rowCount() != 2) {
         std::fprintf(stderr, "the catalogue has %d rows, not 2\n", session.catalogue().rowCount());

@@ -4,6 +4,7 @@
 #include "container/Archive.h"
 #include "container/ImageSource.h"
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ListerOptions options;
     Listing listing(options, dialogs);
     listing.setArchiveNotes([](const std::string&) {});
-    listing.fileList = {path};
+    listing.fileList = qv::locateAll({path});
     listing.listFiles(RunKind::Load);
     return 0;
 }

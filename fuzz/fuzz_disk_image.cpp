@@ -3,6 +3,7 @@
 // character modes.
 #include "FuzzSupport.h"
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.generateHeader = (extension >> 2) & 1;
         Listing listing(options, dialogs);
         listing.mode = mode;
-        listing.fileList = {image.path};
+        listing.fileList = qv::locateAll({image.path});
         listing.listFiles(qv::RunKind::Load);
         listing.listAgain();
     }

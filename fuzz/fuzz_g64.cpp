@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 #include "container/G64.h"
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Dialogs dialogs(host);
         ListerOptions options;
         Listing listing(options, dialogs);
-        listing.fileList = {fuzz::writeInputFile({data, size}, ".g64")};
+        listing.fileList = qv::locateAll({fuzz::writeInputFile({data, size}, ".g64")});
         listing.listFiles(RunKind::Load);
     }
     std::string error;

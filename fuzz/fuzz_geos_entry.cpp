@@ -3,6 +3,7 @@
 #include "GeosFuzz.h"
 #include "geos/CatalogueExport.h"
 #include "geos/GeosCatalogue.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     catalogue.settings.ownSort = sortChoice & 0x80;
     Listing listing(t.options, t.dialogs);
     listing.setGeosSink(&catalogue);
-    listing.fileList = {image.path};
+    listing.fileList = qv::locateAll({image.path});
     listing.listFiles(qv::RunKind::Load);
     catalogue.sort(sortChoice % kCatalogueColumnCount, (sortChoice & 0x40) != 0);
     const ColumnFilter filter = catalogue.settings.columns;

@@ -4,6 +4,7 @@
 #include "container/T64.h"
 #include "host/Dialogs.h"
 #include "image/DiskFormat.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Dialogs dialogs(host);
         ListerOptions options;
         Listing listing(options, dialogs);
-        listing.fileList = {fuzz::writeInputFile({data, size}, ".t64")};
+        listing.fileList = qv::locateAll({fuzz::writeInputFile({data, size}, ".t64")});
         listing.listFiles(RunKind::Load);
     }
     std::string error;

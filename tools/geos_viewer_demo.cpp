@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "geos/GeosViewers.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "platform/QtDialogHost.h"
 #include "platform/QtText.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     session.catalogue().loadSettings(session.settings().readOrEmpty());
     qv::Listing listing(session.listerOptions(), session.dialogs());
     listing.setGeosSink(&session.catalogue());
-    listing.fileList = {qv::app::ss(args[0])};
+    listing.fileList = qv::locateAll({qv::app::ss(args[0])});
     listing.listFiles(qv::RunKind::Load);
     const auto& rows = session.catalogue().rows();
     if (args.size() == 1) {

@@ -34,19 +34,17 @@ std::set<std::string>& namedFiles() {
 
 }  // namespace
 
-std::vector<std::string> collectInputs(const char* command, const std::vector<std::string>& inputs,
-                                       int& status) {
+std::vector<Location> collectInputs(const char* command, const std::vector<std::string>& inputs,
+                                    int& status) {
     namedFiles().insert(inputs.begin(), inputs.end());
     std::vector<std::string> missing;
-    // An archive stays one file here: its images are read as the run passes them.
-    std::vector<std::string> files = collectFiles(inputs, &missing, nullptr, false);
+    // "IMAGE.d81/NAME" names a sub-directory of an image, "ARCHIVE/MEMBER" an image
+    // inside an archive: opened as images, after the others. An archive stays one file
+    // here: its images are read as the run passes them.
+    std::vector<Location> inside;
+    std::vector<Location> files = collectLocations(inputs, &missing, nullptr, false, &inside);
+    files.insert(files.end(), inside.begin(), inside.end());
     for (const std::string& m : missing) {
-        // "IMAGE.d81/NAME" names a sub-directory of an image, "ARCHIVE/MEMBER" an image
-        // inside an archive: opened as images.
-        if (splitSubDirectoryPath(m) || splitArchivePath(m)) {
-            files.push_back(m);
-            continue;
-        }
         say(stderr, "quorvane-cli %s: %s: no such file or folder\n", command, m.c_str());
         status = 1;
     }
@@ -64,7 +62,7 @@ void reportArchiveWithoutImage(const char* command, const std::string& archive, 
         status = 1;
 }
 
-void forEachImage(const char* command, const std::vector<std::string>& files,
+void forEachImage(const char* command, const std::vector<Location>& files,
                   const ListerOptions& options, Dialogs& dialogs, bool reportSkipped, int& status,
                   const std::function<bool(const std::string& path, DiskImage& image)>& use) {
     UnsupportedSizeLog log;
@@ -89,13 +87,14 @@ void forEachImage(const char* command, const std::vector<std::string>& files,
         return use(path, *opened.image) && !abortRun;
     };
     for (std::size_t i = 0; i < files.size() && going; ++i) {
-        const std::string& path = files[i];
-        DetectContext ctx{options, dialogs, abortRun, imageFolder(path), &log};
-        if (isArchiveFile(path)) {
+        const Location& where = files[i];
+        const std::string& path = where.shown();
+        DetectContext ctx{options, dialogs, abortRun, where.folderOnDisk(), &log};
+        if (where.kind() == Location::Kind::Archive || where.kind() == Location::Kind::Compressed) {
             // Read once, front to back: each image is used as the read passes it.
             bool opened = false;
             forEachArchiveImage(
-                path,
+                where.filePath(),
                 [&](const std::string& member, std::optional<DiskImage>& image,
                     const std::string& error) {
                     OpenResult r = openedForListing(std::move(image), error, ctx);
@@ -107,7 +106,7 @@ void forEachImage(const char* command, const std::vector<std::string>& files,
                 reportArchiveWithoutImage(command, path, status);
             continue;
         }
-        OpenResult opened = openForListing(path, ctx);
+        OpenResult opened = openForListing(where, ctx);
         going = take(path, opened);
     }
 }
@@ -130,7 +129,7 @@ void CliListing::ReportingHost::setProgress(int position) {
 }
 
 std::vector<std::string> CliListing::ReportingHost::notListed(
-    const std::vector<std::string>& files) const {
+    const std::vector<Location>& files) const {
     std::vector<std::string> out;
     std::size_t k = 0;
     for (int i = 0; i <= position_ && i < static_cast<int>(files.size()); ++i) {
@@ -138,7 +137,7 @@ std::vector<std::string> CliListing::ReportingHost::notListed(
         while (k < listed_.size() && listed_[k] < i)
             ++k;
         if (k == listed_.size() || listed_[k] != i)
-            out.push_back(files[static_cast<std::size_t>(i)]);
+            out.push_back(files[static_cast<std::size_t>(i)].shown());
     }
     return out;
 }
@@ -149,7 +148,7 @@ CliListing::CliListing(ListerOptions& options, Dialogs& dialogs) : listing_(opti
     listing_.setLog(&log_);
 }
 
-int CliListing::run(const char* command, const std::vector<std::string>& files,
+int CliListing::run(const char* command, const std::vector<Location>& files,
                     const std::vector<std::string>& inputs, const std::string& pathOption,
                     bool upperLower, int& status) {
     listing_.mode = upperLower ? CharMode::UpperLower : CharMode::UpperGraphics;

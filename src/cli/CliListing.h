@@ -19,8 +19,8 @@ ListerOptions listingOptions(const CliSettings& settings, std::string& pathOptio
 // The image files named on the command line: files as they are, folders searched with
 // their subfolders, in path order; a sub-directory of an image ("IMAGE.d81/NAME") after
 // them. A name that does not exist is reported on standard error and sets status to 1.
-std::vector<std::string> collectInputs(const char* command, const std::vector<std::string>& inputs,
-                                       int& status);
+std::vector<Location> collectInputs(const char* command, const std::vector<std::string>& inputs,
+                                    int& status);
 
 // What an archive holds that is not read, told on standard error as the read finds it.
 void reportArchiveNote(const char* command, const std::string& note);
@@ -35,7 +35,7 @@ void reportArchiveWithoutImage(const char* command, const std::string& archive, 
 // its one read passes them; the other files that are skipped
 // are reported as well when reportSkipped. A stop answer, "Cancel All" or use returning
 // false ends the walk.
-void forEachImage(const char* command, const std::vector<std::string>& files,
+void forEachImage(const char* command, const std::vector<Location>& files,
                   const ListerOptions& options, Dialogs& dialogs, bool reportSkipped, int& status,
                   const std::function<bool(const std::string& path, DiskImage& image)>& use);
 
@@ -54,7 +54,7 @@ class CliListing {
     // Lists files (from collectInputs); the save folder follows the inputs as for a drop.
     // A file that was not listed is reported on standard error; one that is no file sets
     // status to 1. Returns the number of images listed.
-    int run(const char* command, const std::vector<std::string>& files,
+    int run(const char* command, const std::vector<Location>& files,
             const std::vector<std::string>& inputs, const std::string& pathOption, bool upperLower,
             int& status);
 
@@ -64,7 +64,7 @@ class CliListing {
       public:
         void setProgress(int position) override;
         void showCurrentImage(const std::string&) override { listed_.push_back(position_); }
-        std::vector<std::string> notListed(const std::vector<std::string>& files) const;
+        std::vector<std::string> notListed(const std::vector<Location>& files) const;
 
       private:
         std::vector<int> listed_;

@@ -227,7 +227,7 @@ int runGeoWrite(const std::vector<std::string>& args) {
 
     if (!makeOutputFolder("geowrite", output))
         return 1;
-    const std::vector<std::string> files = collectInputs("geowrite", inputs, status);
+    const std::vector<Location> files = collectInputs("geowrite", inputs, status);
     forEachImage("geowrite", files, options, dialogs, false, status,
                  [&](const std::string& path, DiskImage& image) {
                      const std::vector<Document> documents =

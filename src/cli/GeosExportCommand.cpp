@@ -211,7 +211,7 @@ int runGeosExport(const std::vector<std::string>& args) {
                       {},   folder,  png,
                       mono, viewer};
 
-    const std::vector<std::string> files = collectInputs("geos-export", inputs, exporter.status);
+    const std::vector<Location> files = collectInputs("geos-export", inputs, exporter.status);
     forEachImage("geos-export", files, options, dialogs, false, exporter.status,
                  [&](const std::string& path, DiskImage& image) {
                      exporter.exportImage(path, image);

@@ -97,7 +97,7 @@ int noImagesFound(const std::vector<std::string>& inputs) {
 }
 
 // The JSON listing: what the reader finds in each image, without layout.
-std::string jsonListing(const std::vector<std::string>& files, const ListerOptions& options,
+std::string jsonListing(const std::vector<Location>& files, const ListerOptions& options,
                         Dialogs& dialogs, int& status, int& listed, bool unicode, bool upperLower) {
     JsonWriter j;
     j.beginObject().key("images").beginArray();
@@ -212,7 +212,7 @@ int runList(const std::vector<std::string>& args) {
     ListerOptions options = listingOptions(settings, pathOption);
 
     int status = 0;
-    const std::vector<std::string> files = collectInputs("list", inputs, status);
+    const std::vector<Location> files = collectInputs("list", inputs, status);
     Dialogs dialogs(host);
     if (format == "json") {
         int listed = 0;

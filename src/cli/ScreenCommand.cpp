@@ -128,7 +128,7 @@ int runScreen(const std::vector<std::string>& args) {
     }
 
     int status = 0;
-    const std::vector<std::string> files = collectInputs("screen", inputs, status);
+    const std::vector<Location> files = collectInputs("screen", inputs, status);
     Dialogs dialogs(host);
     CliListing run(options, dialogs);
     run.listing().setScreen(&screen);

@@ -26,6 +26,7 @@
 #include "geos/TfPhotoAlbum.h"
 #include "geos/TfShowFont.h"
 #include "geos/ViewerPicture.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "platform/RichTextView.h"
 #include "session/Session.h"
@@ -139,7 +140,7 @@ class GeosViewersTest : public QObject {
             d.save(image);
             Listing listing(session.listerOptions(), session.dialogs());
             listing.setGeosSink(&session.catalogue());
-            listing.fileList = {image};
+            listing.fileList = qv::locateAll({image});
             listing.listFiles(RunKind::Load);
         }
         const GeosDetailEntry& row(int r) {

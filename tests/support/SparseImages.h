@@ -20,4 +20,13 @@ std::vector<std::string> writeSparseImages(const std::string& folder, int count,
 std::vector<std::string> writeChainedImages(const std::string& folder, int count, int maxFiles,
                                             const std::function<std::string(int, int)>& fileName);
 
+// The same as D81 images "img00000.d81"... of 1 to maxFiles entries, holding only their
+// directory track (track 40).
+std::vector<std::string> writeSparseD81Images(const std::string& folder, int count, int maxFiles);
+
+// The images packed into zips "zip0000.zip"... of perZip images each, under their file
+// names. Returns the zips' paths.
+std::vector<std::string> writeZippedImages(const std::string& folder,
+                                           const std::vector<std::string>& images, int perZip);
+
 }  // namespace qv::test

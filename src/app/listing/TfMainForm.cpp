@@ -639,7 +639,7 @@ void TfMainForm::listAsNewListing(std::vector<std::string> files, std::string sa
     if (!listing_->text().valid())
         return;
     setCommandsEnabled(false);
-    listing_->fileList = std::move(files);
+    listing_->fileList = locateAll(files);
     listing_->saveDir = std::move(saveDir);
     runListing(runKind);
     finishLoadStatus();
@@ -870,7 +870,7 @@ FolderCollector::Result TfMainForm::searchFolders(const std::vector<std::string>
 void TfMainForm::listAsOneRun(std::vector<std::string> files, std::string saveDir) {
     if (!commandsEnabled_ || !listing_->text().valid())
         return;
-    listing_->fileList = std::move(files);
+    listing_->fileList = locateAll(files);
     listing_->saveDir = std::move(saveDir);
     setCommandsEnabled(false);
     windows_->screen().beginUpdate();

@@ -16,7 +16,7 @@ namespace qv {
 namespace {
 
 // Whether any part of the path (a folder or the file) has an archive's extension. Told
-// by the name alone, so that opening an ordinary image asks the file system nothing more.
+// by the name alone, so that asking about an ordinary image asks the file system nothing more.
 bool mayNameArchive(const std::string& path) {
     return archiveOfMember(path).has_value();
 }
@@ -34,26 +34,26 @@ std::optional<DiskImage> fromArchive(const std::string& path, const std::string&
     return DiskImage::fromBytes(path, std::move(bytes));
 }
 
-// The bytes a path names: a file of its own, a compressed image or an archive's member.
-std::optional<DiskImage> openSource(const std::string& path, std::string* error) {
-    if (!mayNameArchive(path))
-        return DiskImage::open(path, error);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        switch (archiveKind(path)) {
-            case ArchiveKind::Compressed:
-                return fromArchive(path, path, "", error);
-            case ArchiveKind::Archive:
-                if (error)
-                    *error = "an archive: its images are listed as " + path + "/MEMBER";
-                return std::nullopt;
-            case ArchiveKind::None:
-                return DiskImage::open(path, error);
+// The bytes of the image at a location: a file of its own, a compressed image or an
+// archive's member.
+std::optional<DiskImage> openSource(const Location& at, std::string* error) {
+    switch (at.kind()) {
+        case Location::Kind::Compressed:
+            return fromArchive(at.filePath(), at.filePath(), "", error);
+        case Location::Kind::Member: {
+            const Location image = at.image();
+            return fromArchive(image.shown(), at.filePath(), at.memberPath(), error);
         }
+        case Location::Kind::Archive:
+            if (error)
+                *error = "an archive: its images are listed as " + at.filePath() + "/MEMBER";
+            return std::nullopt;
+        case Location::Kind::File:
+        case Location::Kind::Folder:
+        case Location::Kind::Missing:
+            break;
     }
-    if (const std::optional<ArchivePath> split = splitArchivePath(path))
-        return fromArchive(path, split->archive, split->member, error);
-    return DiskImage::open(path, error);
+    return DiskImage::open(at.filePath(), error);
 }
 
 // A G64's tracks decoded one at a time, the first time a read falls on them: a listing
@@ -102,8 +102,8 @@ std::optional<DiskImage> openG64(DiskImage& image, std::string& error) {
 
 // The formats decoded into a disk image, each known by its extension or its signature.
 struct Decoder {
-    const char* name;       // what listings show: "G64"
-    const char* extension;  // upper case: ".G64"
+    const char* label;  // what listings show: "G64"
+    NameKind name;      // the name that says it is one
     bool (*signature)(std::span<const std::uint8_t>);
     std::size_t largest;  // the largest file read
     std::optional<DecodedImage> (*decode)(std::span<const std::uint8_t>, std::string&);
@@ -112,37 +112,30 @@ struct Decoder {
 };
 
 const std::array<Decoder, 2> kDecoders = {{
-    {"G64", ".G64", isG64, kMaxG64Bytes, decodeG64, openG64},
-    {"T64", ".T64", isT64, kMaxT64Bytes, decodeT64, nullptr},
+    {"G64", NameKind::G64, isG64, kMaxG64Bytes, decodeG64, openG64},
+    {"T64", NameKind::T64, isT64, kMaxT64Bytes, decodeT64, nullptr},
 }};
-
-bool hasExtension(const std::string& path, const char* extension) {
-    const std::size_t n = std::char_traits<char>::length(extension);
-    if (path.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (std::toupper(static_cast<unsigned char>(path[path.size() - n + i])) != extension[i])
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
 std::optional<DiskImage> decodeContainer(DiskImage image, std::string* error) {
+    const NameKind name = nameKindOf(image.path());
+    return decodeContainer(std::move(image), name, error);
+}
+
+std::optional<DiskImage> decodeContainer(DiskImage image, NameKind name, std::string* error) {
     // A file of an image's size is that image, whatever its first bytes say, unless its
-    // name says otherwise.
+    // name says otherwise: only a file of another size has its first bytes read.
     std::array<std::uint8_t, 8> head{};
     const bool imageSize = formatForSize(image.size()).has_value();
-    const bool headRead = image.size() >= 8 && image.readAt(0, head);
+    const bool headRead = !imageSize && image.size() >= 8 && image.readAt(0, head);
     for (const Decoder& d : kDecoders) {
-        if (!hasExtension(image.path(), d.extension) &&
-            (imageSize || !headRead || !d.signature(head)))
+        if (name != d.name && (imageSize || !headRead || !d.signature(head)))
             continue;
         if (image.size() > static_cast<std::int64_t>(d.largest)) {
             if (error)
                 *error =
-                    std::string(d.name) + " larger than " + std::to_string(d.largest) + " bytes";
+                    std::string(d.label) + " larger than " + std::to_string(d.largest) + " bytes";
             return std::nullopt;
         }
         if (d.openLazily) {
@@ -166,17 +159,30 @@ std::optional<DiskImage> decodeContainer(DiskImage image, std::string* error) {
             return std::nullopt;
         }
         DiskImage result = DiskImage::fromBytes(image.path(), std::move(decoded->bytes));
-        result.setSource(d.name, std::move(decoded->notes), std::move(decoded->remarks));
+        result.setSource(d.label, std::move(decoded->notes), std::move(decoded->remarks));
         return result;
     }
     return image;
 }
 
-std::optional<DiskImage> openImage(const std::string& path, std::string* error) {
-    std::optional<DiskImage> image = openSource(path, error);
+std::optional<DiskImage> openImage(const Location& where, std::string* error) {
+    std::optional<DiskImage> image = openSource(where, error);
     if (!image)
         return image;
-    return decodeContainer(std::move(*image), error);
+    return decodeContainer(std::move(*image), where.nameKind(), error);
+}
+
+std::optional<DiskImage> openImage(const std::string& path, std::string* error) {
+    // A path with no archive in it and no image as its folder names a file of its own:
+    // opening it is all the asking there is.
+    const std::size_t slash = path.find_last_of('/');
+    const bool plain = !mayNameArchive(path) &&
+                       (slash == std::string::npos ||
+                        !isImageName(nameKindOf(std::string_view(path).substr(0, slash))));
+    const Location where = plain ? Location::file(path) : locate(path);
+    if (where.hasSubDirectory())
+        return DiskImage::open(path, error);  // no file: says why
+    return openImage(where, error);
 }
 
 bool isImageFile(const std::string& path) {

@@ -4,14 +4,20 @@
 #include <optional>
 #include <string>
 
+#include "container/Location.h"
 #include "image/DiskImage.h"
 
 namespace qv {
 
-// Opens the image a path names, read-only, wherever its bytes are: a disk image file of
-// its own, or an image that other bytes hold (an archive's member, a format that is
-// decoded into a disk). Every reader that is given a path opens it here. On failure
-// returns nullopt and, when given, sets error to a short reason.
+// Opens the image at a location, read-only, wherever its bytes are: a file of its own,
+// a compressed image or an archive's member; for a sub-directory, the image that holds
+// it (which sub-directory to read is the caller's). G64 and T64 images are decoded as
+// decodeContainer says. On failure returns nullopt and, when given, sets error to a
+// short reason.
+std::optional<DiskImage> openImage(const Location& where, std::string* error = nullptr);
+
+// The same for a path, located first: a path that names a sub-directory
+// ("IMAGE.d81/NAME") names no image and is not opened.
 std::optional<DiskImage> openImage(const std::string& path, std::string* error = nullptr);
 
 // True when the path names a disk image file of its own, one that could be written; false
@@ -31,6 +37,9 @@ std::string imageFolder(const std::string& path);
 // image in memory that remembers what it was decoded from; any other image as it is.
 // nullopt, with error set, for such a file that cannot be decoded.
 std::optional<DiskImage> decodeContainer(DiskImage image, std::string* error = nullptr);
+// The same when the image's name is known already.
+std::optional<DiskImage> decodeContainer(DiskImage image, NameKind name,
+                                         std::string* error = nullptr);
 
 // Each image of the archive file at ARCHIVE, opened as the one read of the archive passes
 // it (decoded like any image: a G64 member is a G64), with the path it is named by

@@ -38,14 +38,14 @@ constexpr KnownName kKnownNames[] = {
     {".LZMA", NameKind::Compressed},
 };
 
-LocationKind kindOfFile(NameKind k) {
+Location::Kind kindOfFile(NameKind k) {
     switch (k) {
         case NameKind::Archive:
-            return LocationKind::Archive;
+            return Location::Kind::Archive;
         case NameKind::Compressed:
-            return LocationKind::Compressed;
+            return Location::Kind::Compressed;
         default:
-            return LocationKind::File;
+            return Location::Kind::File;
     }
 }
 
@@ -96,7 +96,7 @@ Location Location::file(std::string path, std::int64_t size) {
 
 Location Location::folder(std::string path) {
     Location l;
-    l.kind_ = LocationKind::Folder;
+    l.kind_ = Location::Kind::Folder;
     l.file_ = std::move(path);
     l.compose();
     return l;
@@ -117,7 +117,7 @@ Location Location::member(const Location& archive, std::string member, std::int6
         return l;  // the content of a compressed image: named by the file
     for (std::string& m : memberChain(member))
         l.members_.push_back(std::move(m));
-    l.kind_ = LocationKind::Member;
+    l.kind_ = Location::Kind::Member;
     l.nameKind_ = nameKindOf(l.members_.back());
     l.compose();
     return l;
@@ -189,7 +189,11 @@ Location locate(const std::string& path) {
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return Location::folder(path);
-        return Location::file(path, S_ISREG(st.st_mode) ? st.st_size : -1);
+        Location l = Location::file(path, S_ISREG(st.st_mode) ? st.st_size : -1);
+        // A device or a pipe is never read as an archive: opening it says what it is.
+        if (!S_ISREG(st.st_mode))
+            l.kind_ = Location::Kind::File;
+        return l;
     }
     // Not there as it is: the first leading part that is a file decides, an archive or
     // an image. Only parts whose names say so are asked about.
@@ -212,8 +216,8 @@ Location locate(const std::string& path) {
                 break;
             return Location::subDirectory(outer, rest);
         }
-        if (kind != NameKind::Archive)
-            break;
+        if (kind == NameKind::Compressed)
+            return Location::member(outer, rest);  // none: opening it says so
         // ARCHIVE/.../IMAGE/NAME names a sub-directory when IMAGE is an image member and
         // the whole is none. A NAME without an image's extension is no member of any
         // archive the program reads, so only such a name makes the archive be looked in.

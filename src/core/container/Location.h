@@ -30,16 +30,6 @@ constexpr bool isArchiveName(NameKind k) {
     return k == NameKind::Archive || k == NameKind::Compressed;
 }
 
-// Where the bytes a path names are.
-enum class LocationKind : std::uint8_t {
-    Missing,     // nothing there
-    Folder,      // a folder: its files are listed
-    File,        // a file of its own: an image (or what the extension question decides)
-    Archive,     // an archive file: its image members are listed, it is no image itself
-    Compressed,  // a compressed image file: its content is the image
-    Member,      // an image (or a compressed image) inside an archive
-};
-
 // What a path names, parsed once where the path enters the program (command line, drop,
 // folder walk, index, window): a file, an archive and the chain of members leading to an
 // image inside it, and a 1581 or CMD sub-directory inside such an image. The layers
@@ -53,6 +43,16 @@ enum class LocationKind : std::uint8_t {
 //   /c64/games.zip/work.d81/GAMES          archive, members {"work.d81"}, "GAMES"
 class Location {
   public:
+    // Where the bytes it names are.
+    enum class Kind : std::uint8_t {
+        Missing,     // nothing there
+        Folder,      // a folder: its files are listed
+        File,        // a file of its own: an image (or what the extension question decides)
+        Archive,     // an archive file: its image members are listed, it is no image itself
+        Compressed,  // a compressed image file: its content is the image
+        Member,      // an image (or a compressed image) inside an archive
+    };
+
     Location() = default;
 
     // A file the caller knows is there, with its size (-1: not known), as a folder walk
@@ -70,7 +70,7 @@ class Location {
     // The sub-directory NAME of the image at IMAGE.
     static Location subDirectory(const Location& image, std::string name);
 
-    LocationKind kind() const { return kind_; }
+    Kind kind() const { return kind_; }
     // The file on the disk: the image, the folder, or the (outermost) archive.
     const std::string& filePath() const { return file_; }
     // The chain of members inside filePath(), outermost first, each named as its archive
@@ -93,11 +93,9 @@ class Location {
     // The location of the whole image a sub-directory lies in (itself for any other).
     Location image() const;
     // An image in an archive or compressed: read-only, held in memory.
-    bool inArchive() const {
-        return kind_ == LocationKind::Member || kind_ == LocationKind::Compressed;
-    }
+    bool inArchive() const { return kind_ == Kind::Member || kind_ == Kind::Compressed; }
     // A disk image file of its own, one that could be written.
-    bool isOwnFile() const { return kind_ == LocationKind::File; }
+    bool isOwnFile() const { return kind_ == Kind::File; }
     // The folder on the disk the image lies in, ending with a separator: that of the
     // archive for an image inside one.
     std::string folderOnDisk() const;
@@ -107,9 +105,10 @@ class Location {
     }
 
   private:
+    friend Location locate(const std::string& path);
     void compose();
 
-    LocationKind kind_ = LocationKind::Missing;
+    Kind kind_ = Kind::Missing;
     NameKind nameKind_ = NameKind::Other;
     std::int64_t size_ = -1;
     std::string file_;

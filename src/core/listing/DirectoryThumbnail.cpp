@@ -130,15 +130,15 @@ DirectoryThumbnail directoryThumbnail(const std::string& file) {
     // An archive shows its first image; one without an image gets no picture, so that
     // the file manager keeps its own.
     // A compressed file that holds no image is passed by the same way.
-    std::string path = file;
-    if (const ArchiveKind kind = archiveKind(file); kind != ArchiveKind::None) {
+    Location where = Location::file(file, st.st_size);
+    if (where.kind() == Location::Kind::Archive || where.kind() == Location::Kind::Compressed) {
         const ArchiveListing inside = listArchive(file);
         if (inside.images.empty()) {
             t.reason = "no disk image inside the archive";
             return t;
         }
-        if (kind == ArchiveKind::Archive)
-            path = file + "/" + inside.images.front().name;
+        if (where.kind() == Location::Kind::Archive)
+            where = Location::member(where, inside.images.front().name, inside.images.front().size);
     }
 
     ListerOptions options;
@@ -148,7 +148,7 @@ DirectoryThumbnail directoryThumbnail(const std::string& file) {
     Listing listing(options, dialogs);
     FirstPageScreen screen;
     listing.setScreen(&screen);
-    listing.fileList = {path};
+    listing.fileList = {where};
     screen.beginUpdate();
     const int listed = listing.listFiles(RunKind::Drop);
     screen.endUpdate(false);
@@ -159,7 +159,7 @@ DirectoryThumbnail directoryThumbnail(const std::string& file) {
         bool abortRun = false;
         std::string saveDir;
         DetectContext ctx{options, dialogs, abortRun, saveDir, nullptr};
-        const OpenResult opened = openForListing(path, ctx);
+        const OpenResult opened = openForListing(where, ctx);
         t.reason = opened.image ? host.problem : opened.reason;
         if (t.reason.empty())
             t.reason = "not a disk image";

@@ -27,34 +27,125 @@ bool lessNoCase(const std::string& a, const std::string& b) {
     return a < b;  // stable tie-break for names that differ only in case
 }
 
+std::vector<Location> locateAll(const std::vector<std::string>& paths) {
+    std::vector<Location> out;
+    out.reserve(paths.size());
+    for (const std::string& p : paths)
+        out.push_back(locate(p));
+    return out;
+}
+
+std::vector<std::string> shownPaths(const std::vector<Location>& locations) {
+    std::vector<std::string> out;
+    out.reserve(locations.size());
+    for (const Location& l : locations)
+        out.push_back(l.shown());
+    return out;
+}
+
+std::vector<Location> withArchiveMembers(std::vector<Location> locations,
+                                         std::vector<std::string>* notes) {
+    std::vector<Location> out;
+    out.reserve(locations.size());
+    for (Location& l : locations) {
+        if (l.kind() != Location::Kind::Archive && l.kind() != Location::Kind::Compressed) {
+            out.push_back(std::move(l));
+            continue;
+        }
+        ArchiveListing listing = listArchive(l.filePath());
+        for (ArchiveMember& m : listing.images)
+            out.push_back(Location::member(l, std::move(m.name), m.size));
+        if (notes)
+            notes->insert(notes->end(), listing.notes.begin(), listing.notes.end());
+    }
+    return out;
+}
+
+namespace {
+
+// The order of a run's paths: letter case ignored (ASCII, as the C locale folds it),
+// then the paths' bytes. Each path is folded once into a key, and the sort compares keys.
+void sortNoCase(std::vector<Location>& files) {
+    struct Keyed {
+        std::string key;
+        Location* location;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(files.size());
+    for (Location& l : files) {
+        std::string key = l.shown();
+        for (char& c : key)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        keyed.push_back({std::move(key), &l});
+    }
+    const auto less = [](const Keyed& a, const Keyed& b) {
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.location->shown() < b.location->shown();
+    };
+    // The files of one folder come from the walk in this order already.
+    if (std::is_sorted(keyed.begin(), keyed.end(), less))
+        return;
+    std::sort(keyed.begin(), keyed.end(), less);
+    std::vector<Location> sorted;
+    sorted.reserve(files.size());
+    for (Keyed& k : keyed)
+        sorted.push_back(std::move(*k.location));
+    files = std::move(sorted);
+}
+
+}  // namespace
+
+std::vector<Location> collectLocations(const std::vector<std::string>& inputs,
+                                       std::vector<std::string>* missing,
+                                       std::vector<std::string>* notes, bool withMembers,
+                                       std::vector<Location>* inside) {
+    std::vector<Location> files;
+    for (const std::string& input : inputs) {
+        Location where = locate(input);
+        switch (where.kind()) {
+            case Location::Kind::Folder: {
+                // The same walk as the windows' searches: each file once, under its real
+                // path. The walk reports regular files only.
+                struct Collect : SearchSink {
+                    std::vector<Location>& out;
+                    explicit Collect(std::vector<Location>& o) : out(o) {}
+                    void searchEvent(SearchEvent e) override {
+                        if (e.kind == SearchEvent::Kind::FileMatch)
+                            out.push_back(Location::file(e.folder + e.name));
+                    }
+                } collect(files);
+                const std::atomic<bool> never{false};
+                searchFolderTree(input, "*", collect, never);
+                break;
+            }
+            case Location::Kind::File:
+            case Location::Kind::Archive:
+            case Location::Kind::Compressed:
+                if (!where.hasSubDirectory()) {
+                    files.push_back(std::move(where));
+                    break;
+                }
+                [[fallthrough]];
+            case Location::Kind::Member:
+                if (inside) {
+                    inside->push_back(std::move(where));
+                    break;
+                }
+                [[fallthrough]];
+            case Location::Kind::Missing:
+                if (missing)
+                    missing->push_back(input);
+                break;
+        }
+    }
+    sortNoCase(files);
+    return withMembers ? withArchiveMembers(std::move(files), notes) : files;
+}
+
 std::vector<std::string> collectFiles(const std::vector<std::string>& inputs,
                                       std::vector<std::string>* missing,
                                       std::vector<std::string>* notes, bool withMembers) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> files;
-    for (const std::string& input : inputs) {
-        std::error_code ec;
-        const fs::file_status st = fs::status(input, ec);
-        if (!ec && fs::is_directory(st)) {
-            // The same walk as the windows' searches: each file once, under its real path.
-            struct Collect : SearchSink {
-                std::vector<std::string>& out;
-                explicit Collect(std::vector<std::string>& o) : out(o) {}
-                void searchEvent(SearchEvent e) override {
-                    if (e.kind == SearchEvent::Kind::FileMatch)
-                        out.push_back(e.folder + e.name);
-                }
-            } collect(files);
-            const std::atomic<bool> never{false};
-            searchFolderTree(input, "*", collect, never);
-        } else if (!ec && fs::exists(st)) {
-            files.push_back(input);
-        } else if (missing) {
-            missing->push_back(input);
-        }
-    }
-    std::sort(files.begin(), files.end(), lessNoCase);
-    return withMembers ? expandArchives(files, notes) : files;
+    return shownPaths(collectLocations(inputs, missing, notes, withMembers));
 }
 
 std::vector<std::string> commandLineFiles(const std::vector<std::string>& args) {

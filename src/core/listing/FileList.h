@@ -3,7 +3,32 @@
 #include <string>
 #include <vector>
 
+#include "container/Location.h"
+
 namespace qv {
+
+// The file list of a run as collectFiles makes it, with what each path names: a file
+// the folder walk found is known to be one and is not looked up again. A name given
+// that is no file or folder of its own but an image inside an archive or a
+// sub-directory of an image is kept in `inside` (in the order given), one that names
+// nothing in `missing`.
+std::vector<Location> collectLocations(const std::vector<std::string>& inputs,
+                                       std::vector<std::string>* missing = nullptr,
+                                       std::vector<std::string>* notes = nullptr,
+                                       bool withMembers = true,
+                                       std::vector<Location>* inside = nullptr);
+
+// Each path located where it enters.
+std::vector<Location> locateAll(const std::vector<std::string>& paths);
+
+// The locations with every archive replaced by its image members, in the archive's
+// order (a compressed image stays as it is when its content is an image). What an
+// archive holds that is not listed is appended to notes, when given.
+std::vector<Location> withArchiveMembers(std::vector<Location> locations,
+                                         std::vector<std::string>* notes = nullptr);
+
+// The names shown for the locations, in their order.
+std::vector<std::string> shownPaths(const std::vector<Location>& locations);
 
 // Turns files and folders into the file list of a run: a file is taken as it is, a
 // folder gives every file in it and in all its subfolders (each once, under its real

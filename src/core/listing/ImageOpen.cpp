@@ -7,10 +7,10 @@
 namespace qv {
 namespace {
 
-OpenResult openChecked(const std::string& path, DetectContext& context) {
+OpenResult openChecked(const Location& where, const std::string& path, DetectContext& context) {
     OpenResult r;
     // A second member of a name is asked about by the name's own extension.
-    const bool member = !isImageFile(path);
+    const bool member = where.inArchive();
     switch (checkExtension(member ? withoutCopyNumber(path) : path, context.dialogs)) {
         case ExtensionCheck::Stop:
             r.outcome = OpenOutcome::Stop;
@@ -23,7 +23,7 @@ OpenResult openChecked(const std::string& path, DetectContext& context) {
             break;
     }
     std::string error;
-    std::optional<DiskImage> image = qv::openImage(path, &error);
+    std::optional<DiskImage> image = qv::openImage(where, &error);
     // An archive's member that cannot be unpacked (a bomb, encrypted, damaged) says why.
     return openedForListing(std::move(image), error, context);
 }
@@ -61,12 +61,17 @@ OpenResult openedForListing(std::optional<DiskImage> image, const std::string& e
 }
 
 OpenResult openForListing(const std::string& path, DetectContext& context) {
-    const std::optional<SubDirectoryPath> sub = splitSubDirectoryPath(path);
-    OpenResult r = openChecked(sub ? sub->image : path, context);
-    if (!sub || r.outcome != OpenOutcome::Opened)
+    return openForListing(locate(path), context);
+}
+
+OpenResult openForListing(const Location& where, DetectContext& context) {
+    if (!where.hasSubDirectory())
+        return openChecked(where, where.shown(), context);
+    OpenResult r = openChecked(where, where.image().shown(), context);
+    if (r.outcome != OpenOutcome::Opened)
         return r;
     std::string error;
-    const int dosType = findSubDirectory(*r.image, sub->name, error);
+    const int dosType = findSubDirectory(*r.image, where.subDirectoryName(), error);
     if (dosType == kDosUnusable) {
         r.outcome = OpenOutcome::Skipped;
         r.image.reset();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "container/Location.h"
 #include "image/Detection.h"
 #include "image/DiskImage.h"
 
@@ -27,9 +28,11 @@ struct OpenResult {
 };
 
 // The steps before an image is listed: the extension check, opening the file
-// read-only and detecting the variant, with their questions. A path "IMAGE.d81/NAME"
-// (no file, its folder part a file) opens the sub-directory NAME of that image. A "Cancel All"
+// read-only and detecting the variant, with their questions. A sub-directory's location
+// ("IMAGE.d81/NAME") opens the sub-directory NAME of that image. A "Cancel All"
 // answer to a later question sets context.abortRun so the run ends after this file.
+OpenResult openForListing(const Location& where, DetectContext& context);
+// The same for a path, located first.
 OpenResult openForListing(const std::string& path, DetectContext& context);
 
 // The steps after an image was opened (an archive's member as the read passes it; no

@@ -378,6 +378,7 @@ int Listing::listFiles(RunKind runKind) {
     const std::size_t startSize = text_.size();
     int listed = 0;
     archivesWithoutImage_.clear();
+    DetectContext ctx{options_, dialogs_, abortFlag_, saveDir, log_};
     // Lists one opened (or not opened) image; false when the run ends here.
     const auto listOne = [&](int i, const std::string& path, OpenResult& opened) {
         if (opened.outcome == OpenOutcome::Stop)
@@ -413,13 +414,13 @@ int Listing::listFiles(RunKind runKind) {
     bool going = true;
     for (int i = 0; i < n && going; ++i) {
         host_->setProgress(i);
-        const std::string& path = fileList[static_cast<std::size_t>(i)];
-        DetectContext ctx{options_, dialogs_, abortFlag_, saveDir, log_};
-        if (isArchiveFile(path)) {
+        const Location& where = fileList[static_cast<std::size_t>(i)];
+        const std::string& path = where.shown();
+        if (where.kind() == Location::Kind::Archive || where.kind() == Location::Kind::Compressed) {
             // An archive is read once, front to back, and each image listed as it passes.
             const int before = listed;
             forEachArchiveImage(
-                path,
+                where.filePath(),
                 [&](const std::string& member, std::optional<DiskImage>& image,
                     const std::string& error) {
                     OpenResult opened = openedForListing(std::move(image), error, ctx);
@@ -434,7 +435,7 @@ int Listing::listFiles(RunKind runKind) {
                 archivesWithoutImage_.push_back(path);
             continue;
         }
-        OpenResult opened = openForListing(path, ctx);
+        OpenResult opened = openForListing(where, ctx);
         going = listOne(i, path, opened);
     }
     host_->runFinished();

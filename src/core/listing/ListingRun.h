@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "container/Location.h"
 #include "host/RunHost.h"
 #include "image/Detection.h"
 #include "image/DiskImage.h"
@@ -61,9 +62,9 @@ class Listing {
 
     // The main window's character set choice.
     CharMode mode = CharMode::UpperGraphics;
-    // The paths of the next run. An archive among them is listed as its images, each
-    // under its ARCHIVE/MEMBER path.
-    std::vector<std::string> fileList;
+    // What the next run lists, located where the paths came in. An archive among them is
+    // listed as its images, each under its ARCHIVE/MEMBER path.
+    std::vector<Location> fileList;
     // Folder of the generated listing file.
     std::string saveDir;
 

@@ -115,14 +115,33 @@ const PetsciiTable& lowTable(CharMode mode, bool convertEverything) {
 
 }  // namespace
 
+namespace {
+
+// Whether the table of each mode and option maps 0x20-0x5B onto themselves, worked out
+// once: a line maker is made for every image listed.
+bool keepsPlainRange(CharMode mode, bool convertEverything) {
+    static const std::array<bool, 4> keeps = [] {
+        std::array<bool, 4> k{};
+        for (int i = 0; i < 4; ++i) {
+            const PetsciiTable& table = petsciiTable(
+                (i & 1) ? CharMode::UpperLower : CharMode::UpperGraphics, (i & 2) != 0);
+            k[static_cast<std::size_t>(i)] = true;
+            for (int c = 0x20; c <= 0x5B; ++c)
+                k[static_cast<std::size_t>(i)] =
+                    k[static_cast<std::size_t>(i)] && table[static_cast<std::size_t>(c)] == c;
+        }
+        return k;
+    }();
+    return keeps[(mode == CharMode::UpperLower ? 1u : 0u) + (convertEverything ? 2u : 0u)];
+}
+
+}  // namespace
+
 PlainEntryLine::PlainEntryLine(CharMode mode, bool convertEverything)
     : table_(petsciiTable(mode, convertEverything)),
       low_(lowTable(mode, convertEverything)),
-      types_(typeTexts()) {
-    keepsPlainRange_ = true;
-    for (int c = 0x20; c <= 0x5B; ++c)
-        keepsPlainRange_ = keepsPlainRange_ && table_[static_cast<std::size_t>(c)] == c;
-}
+      types_(typeTexts()),
+      keepsPlainRange_(keepsPlainRange(mode, convertEverything)) {}
 
 std::size_t PlainEntryLine::write(const std::uint8_t* slot, char* out) const {
     const std::uint8_t type = slot[2];

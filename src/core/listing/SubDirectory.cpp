@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
-#include "container/Archive.h"
 #include "container/ImageSource.h"
 #include "image/Detection.h"
 #include "image/DiskFormat.h"
@@ -36,8 +33,7 @@ bool isSubDirectoryOf(const std::string& path, const std::string& image) {
 }
 
 std::optional<DiskImage> openHoldingImage(const std::string& path) {
-    const std::optional<SubDirectoryPath> sub = splitSubDirectoryPath(path);
-    return openImage(sub ? sub->image : path);
+    return openImage(locate(path));
 }
 
 bool holdingImageExists(const std::string& path) {
@@ -52,31 +48,10 @@ std::string partitionName(const DirEntry& e) {
 }
 
 std::optional<SubDirectoryPath> splitSubDirectoryPath(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size())
+    const Location where = locate(path);
+    if (!where.hasSubDirectory())
         return std::nullopt;
-    // Told by the name first, so that listing ordinary images asks the file system nothing.
-    SubDirectoryPath p{path.substr(0, slash), path.substr(slash + 1)};
-    if (!isOwnExtension(upperExtension(p.image)))
-        return std::nullopt;
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec))
-        return std::nullopt;
-    if (std::filesystem::is_regular_file(p.image, ec))
-        return p;
-    // Inside an archive: the folder part is an image member, the whole path is none.
-    if (const std::optional<ArchivePath> inArchive = splitArchivePath(p.image)) {
-        const std::string whole = path.substr(inArchive->archive.size() + 1);
-        bool image = false;
-        for (const ArchiveMember& m : listArchive(inArchive->archive).images) {
-            if (m.name == whole)
-                return std::nullopt;
-            image = image || m.name == inArchive->member;
-        }
-        if (image)
-            return p;
-    }
-    return std::nullopt;
+    return SubDirectoryPath{where.image().shown(), where.subDirectoryName()};
 }
 
 int findSubDirectory(DiskImage& image, const std::string& name, std::string& error) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -414,12 +415,22 @@ const Utf8Table& cp437Utf8Table() {
     return table;
 }
 
-// Whether all eight bytes of w are printable ASCII (0x20-0x7E), which stay as they are.
-bool printableAscii(std::uint64_t w) {
+// The high bit of each of the eight bytes of w (the first byte lowest) that is no
+// printable ASCII (0x20-0x7E, which stays as it is), exact up to the first such byte:
+// a carry only ever leaves a byte that is not printable.
+std::uint64_t notPrintable(std::uint64_t w) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     const std::uint64_t atLeast20 = w + kOnes * 0x60;
     const std::uint64_t atLeast7F = w + kOnes * 0x01;
-    return ((atLeast20 & ~atLeast7F & ~w) & (kOnes * 0x80)) == kOnes * 0x80;
+    return ~(atLeast20 & ~atLeast7F & ~w) & (kOnes * 0x80);
+}
+
+// How many bytes before the first one notPrintable marked are printable: the first byte
+// is the lowest on a little-endian machine; elsewhere they are taken one by one.
+std::size_t printablePrefix(std::uint64_t other) {
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(std::countr_zero(other) / 8);
+    return 0;
 }
 
 }  // namespace
@@ -431,48 +442,46 @@ std::string cp437ToUtf8(std::string_view text, const Cp437DecodeOptions& options
     const auto isBreak = [&](std::size_t i) {
         return in[i] == 0x0D && i + 1 < n && in[i + 1] == '\n';
     };
-    // The exact length first, so the text is written in one piece without growing: every
-    // byte's glyph (printable ASCII eight at a time), then each CR LF pair as the line
-    // break and each kept tab as one byte.
-    std::size_t length = 0;
-    std::size_t i = 0;
-    for (std::uint64_t w = 0; i + 8 <= n; i += 8) {
-        std::memcpy(&w, in + i, 8);
-        if (printableAscii(w)) {
-            length += 8;
-        } else {
-            for (std::size_t k = 0; k < 8; ++k)
-                length += table.length[in[i + k]];
+    // The run of printable ASCII from i (which stays as it is), eight bytes at a time.
+    const auto printableRun = [&](std::size_t i) {
+        const std::size_t start = i;
+        while (i + 8 <= n) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, in + i, 8);
+            const std::uint64_t other = notPrintable(w);
+            if (other != 0)
+                return i + printablePrefix(other) - start;
+            i += 8;
         }
-    }
-    for (; i < n; ++i)
-        length += table.length[in[i]];
-    for (const void* lf = n > 1 ? std::memchr(in + 1, '\n', n - 1) : nullptr; lf != nullptr;) {
-        const auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - in);
-        // A CR LF pair.
-        if (in[at - 1] == 0x0D)
-            length = length - table.length[0x0D] - table.length['\n'] + options.lineBreak.size();
-        lf = at + 1 < n ? std::memchr(in + at + 1, '\n', n - at - 1) : nullptr;
-    }
-    if (options.keepTabs) {
-        for (std::size_t k = 0; k < n; ++k) {
-            if (in[k] == 0x09)
-                length = length - table.length[0x09] + 1;
+        return i - start;
+    };
+    // The exact length first, so the text is written in one piece without growing: the
+    // printable runs as they are, every other byte by its glyph, each CR LF pair as the
+    // line break and each kept tab as one byte.
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t run = printableRun(i);
+        length += run;
+        i += run;
+        if (i == n)
+            break;
+        if (isBreak(i)) {
+            length += options.lineBreak.size();
+            i += 2;
+        } else {
+            length += in[i] == 0x09 && options.keepTabs ? 1 : table.length[in[i]];
+            ++i;
         }
     }
     std::string out(length, '\0');
     char* o = out.data();
-    for (i = 0; i < n;) {
-        if (i + 8 <= n) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, in + i, 8);
-            if (printableAscii(w)) {
-                std::memcpy(o, &w, 8);
-                o += 8;
-                i += 8;
-                continue;
-            }
-        }
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t run = printableRun(i);
+        std::memcpy(o, in + i, run);
+        o += run;
+        i += run;
+        if (i == n)
+            break;
         const std::uint8_t b = in[i];
         if (b >= 0x20 && b < 0x7F) {
             *o++ = static_cast<char>(b);

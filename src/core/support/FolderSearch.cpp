@@ -67,6 +67,27 @@ bool lessNoCase(const std::string& a, const std::string& b) {
     return a < b;
 }
 
+// Sorts names as lessNoCase orders them, each name folded once into a key.
+void sortNoCase(std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string key = names[i];
+        for (char& c : key)
+            c = static_cast<char>(lowerAscii(static_cast<unsigned char>(c)));
+        keys.emplace_back(std::move(key), i);
+    }
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        const int c = a.first.compare(b.first);
+        return c != 0 ? c < 0 : names[a.second] < names[b.second];
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const auto& k : keys)
+        sorted.push_back(std::move(names[k.second]));
+    names = std::move(sorted);
+}
+
 // A folder waiting to be walked: its path as reported and its real location (the
 // path of its real parent plus its name, or the resolved target of a link); both end
 // with a separator.
@@ -258,7 +279,7 @@ void searchFolderTree(const std::string& start, const std::string& mask, SearchS
         entries.files.clear();
         entries.subfolders.clear();
         readFolder(folder.path, mask, entries, abort);
-        std::sort(entries.files.begin(), entries.files.end(), lessNoCase);
+        sortNoCase(entries.files);
         for (std::string& name : entries.files) {
             if (abort.load(std::memory_order_relaxed))
                 break;

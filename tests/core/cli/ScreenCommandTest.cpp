@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "screen/C64Screen.h"
 #include "settings/ListerOptions.h"
@@ -63,7 +64,7 @@ TEST_F(TwoImages, PagesAreNumberedAndShowWhatTheMainScreenShows) {
     listing.setKeywords(v2Keywords(tokens));
     C64Screen expected;
     listing.setScreen(&expected);
-    listing.fileList = {tmp.file("in/a.d64"), tmp.file("in/b.d64")};
+    listing.fileList = qv::locateAll({tmp.file("in/a.d64"), tmp.file("in/b.d64")});
     listing.listFiles(RunKind::Drop);
     ASSERT_EQ(expected.lineCount(), 28);
     for (int page = 0; page < 2; ++page) {

@@ -14,6 +14,7 @@
 #include "container/ImageSource.h"
 #include "image/Detection.h"
 #include "image/DiskFormat.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 #include "support/ArchiveWriter.h"
@@ -272,7 +273,8 @@ TEST(Archive, HostileArchivesAreReportedAndNothingIsWritten) {
         Dialogs dialogs(host);
         ListerOptions options;
         Listing listing(options, dialogs);
-        listing.fileList = {dir + "/locked.zip/secret.d64", dir + "/bomb.zip/ok.d64"};
+        listing.fileList =
+            qv::locateAll({dir + "/locked.zip/secret.d64", dir + "/bomb.zip/ok.d64"});
         EXPECT_EQ(listing.listFiles(RunKind::Load), 1);
         ASSERT_EQ(host.errors.size(), 1u);
         EXPECT_NE(host.errors[0].message.find("encrypted"), std::string::npos);

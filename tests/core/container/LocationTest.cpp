@@ -66,9 +66,9 @@ TEST(LocationTest, MemberChainSplitsAfterEachArchiveInside) {
 
 TEST(LocationTest, MadeLocationsShowTheirPathFromTheParts) {
     const Location archive = Location::file("/c64/outer.zip", 100);
-    EXPECT_EQ(archive.kind(), LocationKind::Archive);
+    EXPECT_EQ(archive.kind(), Location::Kind::Archive);
     const Location member = Location::member(archive, "inner.7z/d/disk.d81", 819200);
-    EXPECT_EQ(member.kind(), LocationKind::Member);
+    EXPECT_EQ(member.kind(), Location::Kind::Member);
     EXPECT_EQ(member.filePath(), "/c64/outer.zip");
     EXPECT_EQ(member.members(), (std::vector<std::string>{"inner.7z", "d/disk.d81"}));
     EXPECT_EQ(member.memberPath(), "inner.7z/d/disk.d81");
@@ -85,7 +85,7 @@ TEST(LocationTest, MadeLocationsShowTheirPathFromTheParts) {
 
     // The content of a compressed image is named by the file itself.
     const Location gz = Location::file("/c64/disk.d64.gz");
-    EXPECT_EQ(gz.kind(), LocationKind::Compressed);
+    EXPECT_EQ(gz.kind(), Location::Kind::Compressed);
     EXPECT_EQ(Location::member(gz, "", 174848).shown(), "/c64/disk.d64.gz");
     EXPECT_TRUE(gz.inArchive());
     EXPECT_TRUE(Location::file("/c64/disk.d64").isOwnFile());
@@ -116,29 +116,29 @@ TEST_F(LocateTest, EachPathParsesToWhatItNames) {
     const std::string t = tmp.path();
     const struct {
         std::string path;
-        LocationKind kind;
+        Location::Kind kind;
         std::string file;
         std::string members;
         std::string sub;
     } cases[] = {
-        {t + "plain.d64", LocationKind::File, t + "plain.d64", "", ""},
-        {t + "folder.zip", LocationKind::Folder, t + "folder.zip", "", ""},
-        {t + "games.zip", LocationKind::Archive, t + "games.zip", "", ""},
-        {t + "disk.d64.gz", LocationKind::Compressed, t + "disk.d64.gz", "", ""},
-        {t + "games.zip/a/one.d64", LocationKind::Member, t + "games.zip", "a/one.d64", ""},
+        {t + "plain.d64", Location::Kind::File, t + "plain.d64", "", ""},
+        {t + "folder.zip", Location::Kind::Folder, t + "folder.zip", "", ""},
+        {t + "games.zip", Location::Kind::Archive, t + "games.zip", "", ""},
+        {t + "disk.d64.gz", Location::Kind::Compressed, t + "disk.d64.gz", "", ""},
+        {t + "games.zip/a/one.d64", Location::Kind::Member, t + "games.zip", "a/one.d64", ""},
         // Not looked up in the archive: opening it says whether it is there.
-        {t + "games.zip/nothing.d64", LocationKind::Member, t + "games.zip", "nothing.d64", ""},
-        {t + "work.d81/GAMES", LocationKind::File, t + "work.d81", "", "GAMES"},
-        {t + "games.zip/work.d81/GAMES", LocationKind::Member, t + "games.zip", "work.d81",
+        {t + "games.zip/nothing.d64", Location::Kind::Member, t + "games.zip", "nothing.d64", ""},
+        {t + "work.d81/GAMES", Location::Kind::File, t + "work.d81", "", "GAMES"},
+        {t + "games.zip/work.d81/GAMES", Location::Kind::Member, t + "games.zip", "work.d81",
          "GAMES"},
         // A member whose name could be a sub-directory's is the member it is.
-        {t + "games.zip/work.d81/TWO.D64", LocationKind::Member, t + "games.zip",
+        {t + "games.zip/work.d81/TWO.D64", Location::Kind::Member, t + "games.zip",
          "work.d81/TWO.D64", ""},
-        {t + "plain.d64/A/B", LocationKind::Missing, t + "plain.d64/A/B", "", ""},
-        {t + "missing.d64", LocationKind::Missing, t + "missing.d64", "", ""},
-        {t + "missing.d81/GAMES", LocationKind::Missing, t + "missing.d81/GAMES", "", ""},
-        {t + "folder.zip/disk.d64", LocationKind::Missing, t + "folder.zip/disk.d64", "", ""},
-        {t + "disk.d64.gz/X", LocationKind::Missing, t + "disk.d64.gz/X", "", ""},
+        {t + "plain.d64/A/B", Location::Kind::Missing, t + "plain.d64/A/B", "", ""},
+        {t + "missing.d64", Location::Kind::Missing, t + "missing.d64", "", ""},
+        {t + "missing.d81/GAMES", Location::Kind::Missing, t + "missing.d81/GAMES", "", ""},
+        {t + "folder.zip/disk.d64", Location::Kind::Missing, t + "folder.zip/disk.d64", "", ""},
+        {t + "disk.d64.gz/X", Location::Kind::Member, t + "disk.d64.gz", "X", ""},
     };
     for (const auto& c : cases) {
         const Location l = locate(c.path);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 #include "support/DiskBuilder.h"
@@ -53,7 +54,7 @@ struct DocumentExportTest : ::testing::Test, ExportProgress {
         d.save(image);
         Listing listing{options, dialogs};
         listing.setGeosSink(&catalogue);
-        listing.fileList = {image};
+        listing.fileList = qv::locateAll({image});
         listing.listFiles(RunKind::Load);
         out = tmp.file("out/");
         fs::create_directories(out);

@@ -6,6 +6,7 @@
 #include "geos/GeosCatalogue.h"
 #include "geos/GeosFile.h"
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 #include "support/DiskBuilder.h"
@@ -75,7 +76,7 @@ TEST(GeosCatalogueRandom, ScrambledGeosDisksNeverBreakTheCatalogue) {
         }
         const std::string path = tmp.file(test::numbered("r", image) + ".d64");
         d.save(path);
-        listing.fileList = {path};
+        listing.fileList = qv::locateAll({path});
         listing.listFiles(RunKind::Load);
 
         // Every VLIR record chain of the image, read as the viewers will.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/IniFile.h"
 #include "settings/ListerOptions.h"
@@ -53,7 +54,7 @@ struct CatalogueFixture : ::testing::Test {
     std::string list(const DiskBuilder& d) {
         const std::string path = tmp.file("img" + std::to_string(images++) + ".d64");
         d.save(path);
-        listing.fileList = {path};
+        listing.fileList = qv::locateAll({path});
         listing.listFiles(RunKind::Load);
         return path;
     }

@@ -12,6 +12,7 @@
 
 #include "host/Dialogs.h"
 #include "listing/DirectoryReader.h"
+#include "listing/FileList.h"
 #include "listing/ImageOpen.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
@@ -164,7 +165,7 @@ TEST(Cc1541CrossCheck, ReaderAgreesWithAnIndependentImageMaker) {
         // letters in lower case) and the same free-blocks line.
         options.generateHeader = false;
         Listing listing(options, dialogs);
-        listing.fileList = {image};
+        listing.fileList = qv::locateAll({image});
         ASSERT_EQ(listing.listFiles(RunKind::Load), 1);
         const std::string text = cp437ToUtf8(listing.text().text());
         for (const PrintedEntry& p : printed.entries) {

@@ -11,6 +11,7 @@
 #include "core/bam/BamFixture.h"
 #include "image/DiskFormat.h"
 #include "listing/DirectoryReader.h"
+#include "listing/FileList.h"
 #include "listing/ImageOpen.h"
 #include "listing/ListingRun.h"
 #include "listing/SubDirectory.h"
@@ -303,7 +304,7 @@ TEST(DiskFormats, HostileShapesGiveQuestionsNotCrashes) {
         const std::string path = fx.save(b, c.tracks == 70 ? "hostile.d71" : "hostile.d81");
 
         Listing listing(fx.options, fx.dialogs);
-        listing.fileList = {path};
+        listing.fileList = qv::locateAll({path});
         EXPECT_EQ(listing.listFiles(RunKind::Load), c.blocksFree < 0 ? 0 : 1);
         int crosslinks = 0;
         int unsupported = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "settings/ListerOptions.h"
 #include "support/DiskBuilder.h"
 #include "support/RecordingScreen.h"
@@ -79,7 +80,7 @@ struct RunFixture : ::testing::Test {
 TEST_F(RunFixture, OneImageReadsLikeAC64Directory) {
     DiskBuilder d = simpleDisk("MY DISK");
     d.addFile("OPEN", 0x01, Bytes(10, 2));
-    listing.fileList = {image("a.d64", d)};
+    listing.fileList = qv::locateAll({image("a.d64", d)});
     EXPECT_EQ(listing.listFiles(RunKind::Load), 1);
     // Upper/Graphics: letters stay capitals.
     EXPECT_EQ(listing.text().text(),
@@ -105,7 +106,7 @@ TEST_F(RunFixture, OneImageReadsLikeAC64Directory) {
 TEST_F(RunFixture, AbortDuringTheThirdImageListsItToTheEnd) {
     for (int i = 0; i < 10; ++i) {
         listing.fileList.push_back(
-            image("d" + std::to_string(i) + ".d64", simpleDisk("D" + std::to_string(i))));
+            locate(image("d" + std::to_string(i) + ".d64", simpleDisk("D" + std::to_string(i)))));
     }
     host.abortAtImage = 3;
     EXPECT_EQ(listing.listFiles(RunKind::Load), 3);
@@ -122,7 +123,7 @@ TEST_F(RunFixture, AbortDuringTheThirdImageListsItToTheEnd) {
 
 TEST_F(RunFixture, EstimatesEveryTwentyFiveImages) {
     for (int i = 0; i < 60; ++i) {
-        listing.fileList.push_back(image(test::numbered("d", i) + ".d64", simpleDisk("D")));
+        listing.fileList.push_back(locate(image(test::numbered("d", i) + ".d64", simpleDisk("D"))));
     }
     double now = 0;
     listing.setClock([&] { return now += 1.0; });
@@ -137,8 +138,9 @@ TEST_F(RunFixture, EstimatesEveryTwentyFiveImages) {
 }
 
 TEST_F(RunFixture, SkippedFilesAndCancelAll) {
-    listing.fileList = {image("a.d64", simpleDisk("A")), tmp.file("missing.d64"),
-                        image("odd.prg", simpleDisk("ODD")), image("b.d64", simpleDisk("B"))};
+    listing.fileList =
+        qv::locateAll({image("a.d64", simpleDisk("A")), tmp.file("missing.d64"),
+                       image("odd.prg", simpleDisk("ODD")), image("b.d64", simpleDisk("B"))});
     // The extension question: "Cancel All" ends the run at that file.
     dialogsHost.questionAnswers = {{2, 0, false, false}};
     EXPECT_EQ(listing.listFiles(RunKind::Load), 1);
@@ -160,7 +162,7 @@ TEST_F(RunFixture, GeneratedHeadersAtDirectoryChange) {
     std::filesystem::create_directories(tmp.file("one"));
     std::filesystem::create_directories(tmp.file("two"));
     for (const char* name : {"one/a.d64", "one/b.d64", "one/c.d64", "two/d.d64"}) {
-        listing.fileList.push_back(image(name, simpleDisk("X")));
+        listing.fileList.push_back(locate(image(name, simpleDisk("X"))));
     }
     listing.listFiles(RunKind::Load);
     const std::string& t = listing.text().text();
@@ -204,7 +206,7 @@ TEST_F(RunFixture, GeosEntriesGoToTheCatalogueWithTheImagePositioned) {
     test::InfoBlockSpec info;
     d.addGeosSequential("Photo [1]", info, Bytes(10, 1));
     d.addFile("BASIC", 0x82, Bytes(10, 1));
-    listing.fileList = {image("g.d64", d)};
+    listing.fileList = qv::locateAll({image("g.d64", d)});
     listing.listFiles(RunKind::Load);
     ASSERT_EQ(sink.calls.size(), 1u);
     EXPECT_EQ(sink.calls[0].type, "DOC");
@@ -229,11 +231,11 @@ TEST_F(RunFixture, StatusTellsWhetherTheListingSinceClearHoldsGeosFiles) {
     const std::string geos = image("g.d64", g);
     const std::string plain = image("p.d64", simpleDisk("PLAIN"));
     EXPECT_EQ(listing.finishStatusPanel2(), "No Files");
-    listing.fileList = {geos};
+    listing.fileList = qv::locateAll({geos});
     listing.listFiles(RunKind::Load);
     EXPECT_EQ(listing.finishStatusPanel2(), "GEOS Files included");
     // Plain disks appended by a drop and by "List" keep the GEOS files in the listing.
-    listing.fileList = {plain};
+    listing.fileList = qv::locateAll({plain});
     listing.listFiles(RunKind::Drop);
     EXPECT_EQ(listing.finishStatusPanel2(), "GEOS Files included");
     listing.setCurrentImage(plain);
@@ -243,7 +245,7 @@ TEST_F(RunFixture, StatusTellsWhetherTheListingSinceClearHoldsGeosFiles) {
     // "Clear" starts afresh.
     listing.clear();
     EXPECT_EQ(listing.finishStatusPanel2(), "No Files");
-    listing.fileList = {plain};
+    listing.fileList = qv::locateAll({plain});
     listing.listFiles(RunKind::Load);
     EXPECT_EQ(listing.finishStatusPanel2(), "only Basic Files");
 }
@@ -257,7 +259,7 @@ TEST_F(RunFixture, ScreenLimitAndDeleteEatingTheBlockCount) {
     e.blocks = 7;
     e.first = {1, 0};
     d.addEntry(e);
-    listing.fileList = {image("a.d64", d)};
+    listing.fileList = qv::locateAll({image("a.d64", d)});
     listing.listFiles(RunKind::Load);
     // Two DELs: the opening quote goes, then the last blank of the block count.
     EXPECT_NE(listing.text().text().find("\r\n7   A"), std::string::npos) << listing.text().text();
@@ -319,7 +321,7 @@ TEST_F(RunFixture, CommonEntriesReadAlikeWithAndWithoutScreenLines) {
             Listing run(options, dialogs);
             run.setScreen(screenSink);
             run.mode = o.mode;
-            run.fileList = {path};
+            run.fileList = qv::locateAll({path});
             run.listFiles(RunKind::Load);
             return run.text().text();
         };
@@ -354,7 +356,8 @@ struct RecordingView : ListingView {
 };
 
 TEST_F(RunFixture, CopyColoursExactlyTheHeaderLines) {
-    listing.fileList = {image("a.d64", simpleDisk("A")), image("b.d64", simpleDisk("B"))};
+    listing.fileList =
+        qv::locateAll({image("a.d64", simpleDisk("A")), image("b.d64", simpleDisk("B"))});
     listing.listFiles(RunKind::Load);
     RecordingView view;
     EXPECT_TRUE(listing.copyToWindow(view, 20000000));
@@ -370,7 +373,7 @@ TEST_F(RunFixture, CopyColoursExactlyTheHeaderLines) {
 }
 
 TEST_F(RunFixture, CopyOfATextLongerThanTheMaximum) {
-    listing.fileList = {image("a.d64", simpleDisk("A"))};
+    listing.fileList = qv::locateAll({image("a.d64", simpleDisk("A"))});
     listing.listFiles(RunKind::Load);
     RecordingView view;
     view.text = "before";
@@ -396,7 +399,7 @@ TEST_F(RunFixture, TextMemoryFailureStopsTheRun) {
     for (int i = 0; i < 144; ++i)
         d.addFile(test::numbered("F", i), 0x82, {1});
     for (int i = 0; i < 80; ++i)
-        small.fileList.push_back(image(test::numbered("f", i) + ".d64", d));
+        small.fileList.push_back(locate(image(test::numbered("f", i) + ".d64", d)));
     const int listed = small.listFiles(RunKind::Load);
     EXPECT_LT(listed, 80);
     EXPECT_FALSE(small.text().valid());
@@ -417,7 +420,7 @@ TEST_F(RunFixture, CopyAsUnicodeGivesTheC64CharactersOfTheLines) {
     DiskBuilder d = simpleDisk("MY DISK");
     d.addEntry({0x82, {17, 0}, test::rawName({'S', 0xA9, 0xBA}), {}, 0, 0, {}, 1});
     listing.setKeepPetscii(true);
-    listing.fileList = {image("a.d64", d)};
+    listing.fileList = qv::locateAll({image("a.d64", d)});
     listing.listFiles(RunKind::Load);
     const std::string& text = listing.text().text();
     EXPECT_EQ(listing.unicodeText(0, text.size()),

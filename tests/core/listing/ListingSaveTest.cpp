@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 #include "support/DiskBuilder.h"
@@ -116,7 +117,7 @@ TEST_F(SaveFixture, GeneratedListingOnlyWhenOnAndSomethingWasListed) {
     b.format();
     const std::string image = tmp.file("GAME.D64");
     b.save(image);
-    listing.fileList = {image};
+    listing.fileList = qv::locateAll({image});
     listing.saveDir = tmp.path();
     const int listed = listing.listFiles(RunKind::Load);
     ASSERT_EQ(listed, 1);
@@ -135,14 +136,14 @@ TEST_F(SaveFixture, GeneratedListingOnlyWhenOnAndSomethingWasListed) {
     EXPECT_EQ(test::readFile(file), listing.text().text());
     EXPECT_EQ(host.messages.back(), "Saved to " + file);
     // Two images name the file after the folder of the current image.
-    listing.fileList = {image, image};
+    listing.fileList = qv::locateAll({image, image});
     const std::string folderName =
         std::filesystem::path(tmp.path()).parent_path().filename().string() + ".txt";
     EXPECT_EQ(saveGeneratedListing(listing, RunKind::Load, 2, true, options, dialogs),
               SaveResult::Saved);
     EXPECT_TRUE(std::filesystem::exists(tmp.file(folderName))) << folderName;
     // A save failure is reported and given back.
-    listing.fileList = {image};
+    listing.fileList = qv::locateAll({image});
     listing.saveDir = tmp.file("missing/");
     EXPECT_EQ(saveGeneratedListing(listing, RunKind::Load, listed, true, options, dialogs),
               SaveResult::Failed);

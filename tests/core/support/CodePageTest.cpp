@@ -125,5 +125,38 @@ TEST(Cp437Text, ToUtf8AndBack) {
     EXPECT_EQ(utf8ToCp437("a\nb\r\nc"), "a\r\nb\r\nc");
 }
 
+// Listing-like text (runs of printable bytes, CR LF, graphics, lone CR and LF at every
+// position of an eight-byte word) converts as each byte alone would.
+TEST(Cp437Text, ToUtf8MatchesTheByteByByteConversion) {
+    std::string text;
+    unsigned seed = 42;
+    const char pieces[][6] = {"AB", " \"x", "\r\n", "\xC4", "\r", "\n", "\t", "\x7F"};
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += pieces[(seed >> 16) % 8];
+        if (i % 97 == 0)
+            text.push_back('\0');
+    }
+    for (const bool keepTabs : {false, true}) {
+        std::string expected;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto b = static_cast<std::uint8_t>(text[i]);
+            if (b == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                expected += "\r\n";
+                ++i;
+            } else if (b == 0) {
+                expected += ' ';
+            } else if (b == '\t' && keepTabs) {
+                expected += '\t';
+            } else if (b >= 0x20 && b < 0x7F) {
+                expected += static_cast<char>(b);
+            } else {
+                appendUtf8(expected, cp437ToUnicode(b));
+            }
+        }
+        EXPECT_EQ(cp437ToUtf8(text, {"\r\n", keepTabs}), expected) << keepTabs;
+    }
+}
+
 }  // namespace
 }  // namespace qv
