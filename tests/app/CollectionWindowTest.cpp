@@ -361,6 +361,20 @@ void CollectionWindowTest::refusesFilesThatAreNoIndexOfItsOwn() {
     }
     const auto ini = IniFile::load(w.settings);
     QCOMPARE(ini->readString("Collection", "Database", ""), w.db);
+
+    // An index of an earlier version of the program is opened rebuilt, and said so.
+    const std::string earlier = w.tmp.file("earlier.qvi");
+    exec(earlier, ("CREATE TABLE images(id INTEGER PRIMARY KEY); PRAGMA application_id = " +
+                   std::to_string(kIndexApplicationId) + "; PRAGMA user_version = 3")
+                      .c_str());
+    w.host.messages.clear();
+    w.chooser.openAnswers.push_back({QString::fromStdString(earlier)});
+    w.win->openIndex();
+    QCOMPARE(w.win->database(), QString::fromStdString(earlier));
+    QCOMPARE(w.host.messages.size(), std::size_t{1});
+    QVERIFY2(w.host.messages[0].find("was rebuilt") != std::string::npos,
+             w.host.messages[0].c_str());
+    QCOMPARE(queryInt(earlier, "PRAGMA user_version"), std::int64_t{kIndexSchemaVersion});
 }
 
 void CollectionWindowTest::theMainWindowListsTheImageItIsAskedFor() {

@@ -378,9 +378,16 @@ bool TfCollection::useIndex(const QString& file, bool create) {
     std::string error;
     const auto access = create ? CollectionIndex::Access::Update : CollectionIndex::Access::Read;
     auto index = CollectionIndex::open(ss(file), access, error);
+    // An index of an earlier version of the program is rebuilt, to be filled by Update.
+    if (!index && error.find(kEarlierSchemaWords) != std::string::npos)
+        index = CollectionIndex::open(ss(file), CollectionIndex::Access::Update, error);
     if (!index) {
         showMessage(qs(error));
         return false;
+    }
+    if (index->rebuiltFrom() != 0) {
+        showMessage(file + QStringLiteral(": the index of an earlier version of the program was "
+                                          "rebuilt; Update reads every image again"));
     }
     index.reset();
     settings_.database = ss(QFileInfo(file).absoluteFilePath());

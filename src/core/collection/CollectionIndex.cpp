@@ -353,8 +353,7 @@ std::unique_ptr<CollectionIndex> CollectionIndex::open(const std::string& file, 
         // told so and leaves it as it is.
         if (access == Access::Read) {
             error = quoted(file) + ": the index has schema version " + std::to_string(version) +
-                    " of an earlier version of the program; an update (quorvane-cli index)"
-                    " rebuilds it";
+                    " " + kEarlierSchemaWords + "; an update (quorvane-cli index) rebuilds it";
             return nullptr;
         }
         std::string e;

@@ -16,6 +16,9 @@ namespace qv {
 // The version of the index schema this program reads and writes (PRAGMA user_version).
 // The schema is described in CollectionIndex.cpp; any change to it raises the number.
 inline constexpr int kIndexSchemaVersion = 4;
+// The words of the message that refuses a reader an index of an earlier schema version
+// (which an update rebuilds).
+inline constexpr const char* kEarlierSchemaWords = "of an earlier version of the program";
 // PRAGMA application_id of an index: "QVIX".
 inline constexpr std::int32_t kIndexApplicationId = 0x51564958;
 
