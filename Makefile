@@ -13,8 +13,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # (GoogleTest, cc1541 and cbmconvert for the cross-checks of images, clang-format for
 # `make format`, a virtual X server and ImageMagick for `make screenshot`, the desktop's
 # tools that check the desktop files, scdoc for the manual pages).
-RUN_PACKAGES = cmake ninja-build g++ zlib1g-dev libsqlite3-dev libxxhash-dev libarchive-dev qt6-base-dev \
-               fonts-dejavu-core
+RUN_PACKAGES = cmake ninja-build g++ zlib1g-dev libsqlite3-dev libxxhash-dev libarchive-dev libxml2-dev \
+               nettle-dev qt6-base-dev fonts-dejavu-core
 TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev cc1541 cbmconvert clang-format \
                 xvfb xauth imagemagick desktop-file-utils shared-mime-info appstream scdoc
 # What `make package` adds (dpkg-shlibdeps, scdoc), and what its test needs to check the
@@ -25,7 +25,7 @@ PACKAGE_TEST_PACKAGES = $(PACKAGE_PACKAGES) lintian man-db
 PACKAGES = $(TEST_PACKAGES)
 # What the fuzz build needs: Debian's clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES = cmake ninja-build clang libclang-rt-14-dev libfuzzer-14-dev zlib1g-dev \
-                libsqlite3-dev libxxhash-dev libarchive-dev
+                libsqlite3-dev libxxhash-dev libarchive-dev libxml2-dev nettle-dev
 
 # What `make run` builds besides the application: the command-line program and the
 # sample disks, nothing else.

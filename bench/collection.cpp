@@ -6,16 +6,23 @@
 //            and every file's chain and hashes the bytes (XXH3, as the index does);
 //   writing  a bare SQLite insert of as many rows into the same tables (created by the
 //            index itself) in one transaction with prepared statements.
-// Then an index of 100,000 images (the same rows again under other paths) is searched
-// with the index's own search. Targets: the first run (opening and closing the index
-// included) within 1.5 times the floor, the second under a tenth of the first, the
-// search (opening the index included) under 50 ms.
+// Then an index of 1,000,000 images (the same rows again under other paths) is searched
+// with the index's own search, through its trigram index and, for comparison, by reading
+// every image's keys; its size and build time are shown without the trigram index and
+// with it. Targets: the first run (opening and closing the index included) within 1.5
+// times the floor, the second under a tenth of the first, the search (opening the index
+// included) under 50 ms. The floor's reading now includes the checksums (CRC-32, MD5
+// and SHA-1 of each image, CRC-32 and SHA-1 of each file on it) and its writing the
+// trigram index's triggers: work no index of these can avoid.
 
 #include <fcntl.h>
+#include <nettle/md5.h>
+#include <nettle/sha1.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <xxhash.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -43,7 +50,7 @@ using qv::bench::Clock;
 using qv::bench::seconds;
 
 constexpr int kJobs = 2;
-constexpr int kSearchImages = 100000;
+constexpr int kSearchImages = 1000000;
 
 struct BareEntry {
     std::array<std::uint8_t, 16> name{};
@@ -51,6 +58,8 @@ struct BareEntry {
     int blocks = 0, track = 0, sector = 0, slot = 0, chainBlocks = 0;
     std::int64_t length = 0;
     XXH128_hash_t hash{};
+    std::uint32_t crc = 0;
+    std::array<std::uint8_t, 20> sha1{};
 };
 
 struct BareImage {
@@ -58,7 +67,27 @@ struct BareImage {
     std::array<std::uint8_t, 2> id{};
     XXH128_hash_t hash{};
     std::vector<BareEntry> entries;
+    // The checksums lists of known files give: of the whole file, and of each file on it.
+    std::uint32_t crc = 0;
+    std::array<std::uint8_t, 16> md5{};
+    std::array<std::uint8_t, 20> sha1{};
 };
+
+// CRC-32 (zlib) and SHA-1 (Nettle) of bytes, and MD5 when asked.
+void bareChecksums(const std::uint8_t* data, std::size_t n, std::uint32_t& crc,
+                   std::array<std::uint8_t, 20>& sha1, std::array<std::uint8_t, 16>* md5) {
+    crc = static_cast<std::uint32_t>(::crc32(::crc32(0L, Z_NULL, 0), data, static_cast<uInt>(n)));
+    sha1_ctx s;
+    sha1_init(&s);
+    sha1_update(&s, n, data);
+    sha1_digest(&s, sha1.size(), sha1.data());
+    if (md5) {
+        md5_ctx m;
+        md5_init(&m);
+        md5_update(&m, n, data);
+        md5_digest(&m, md5->size(), md5->data());
+    }
+}
 
 // Reads one image the bare way: the whole file with one read into a buffer kept from
 // image to image (not mapped: a program must not die when a file shrinks under it),
@@ -75,6 +104,7 @@ bool bareScan(const std::string& path, BareImage& out, std::vector<std::uint8_t>
     if (got != qv::kSize35)
         return false;
     const std::uint8_t* image = file.data();
+    bareChecksums(image, file.size(), out.crc, out.sha1, &out.md5);
     const auto block = [&](int track, int sector) -> const std::uint8_t* {
         const int at = qv::blockOffset(track, sector, qv::kDosStandard);
         return at < 0 ? nullptr : image + at;
@@ -108,6 +138,7 @@ bool bareScan(const std::string& path, BareImage& out, std::vector<std::uint8_t>
             }
             e.length = static_cast<std::int64_t>(content.size());
             e.hash = XXH3_128bits(content.data(), content.size());
+            bareChecksums(content.data(), content.size(), e.crc, e.sha1, nullptr);
             XXH3_128bits_update(identity, s + 2, 30);
             XXH3_128bits_update(identity, &e.hash, sizeof e.hash);
         }
@@ -173,26 +204,29 @@ double bareInsert(const std::string& file, const std::vector<std::string>& paths
     const auto t0 = Clock::now();
     sqlite3_stmt *image = nullptr, *entry = nullptr, *keys = nullptr;
     check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-    check(db,
-          sqlite3_prepare_v2(
-              db,
-              "INSERT INTO images(path, size, mtime, dos_type, format, tracks, error_info,"
-              " geos_disk, disk_name, disk_id, dos_version, disk_name_text, disk_name_text_ul,"
-              " disk_id_text, header_line, blocks_free, directory_end, hash, first_entry,"
-              " entry_count)"
-              " VALUES(?, ?, ?, 1, 'D64', 35, 0, 0, ?, ?, '2A', ?, ?, ?, ?, ?, '', ?, ?, ?)",
-              -1, &image, nullptr),
-          SQLITE_OK);
-    check(db,
-          sqlite3_prepare_v2(
-              db,
-              "INSERT INTO entries(id, image_id, position, slot_offset, name, name_text,"
-              " name_text_ul, line, type_byte, type_text, file_type, closed, locked, blocks,"
-              " first_track, first_sector, geos_class, geos_type, content_length, content_hash,"
-              " chain_blocks, chain_sound)"
-              " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, ?, ?, ?, 1)",
-              -1, &entry, nullptr),
-          SQLITE_OK);
+    check(
+        db,
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO images(path, size, mtime, dos_type, format, tracks, error_info,"
+            " geos_disk, disk_name, disk_id, dos_version, disk_name_text, disk_name_text_ul,"
+            " disk_id_text, header_line, blocks_free, directory_end, hash, first_entry,"
+            " entry_count, file_size, crc32, md5, sha1)"
+            " VALUES(?, ?, ?, 1, 'D64', 35, 0, 0, ?, ?, '2A', ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?,"
+            " ?)",
+            -1, &image, nullptr),
+        SQLITE_OK);
+    check(
+        db,
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO entries(id, image_id, position, slot_offset, name, name_text,"
+            " name_text_ul, line, type_byte, type_text, file_type, closed, locked, blocks,"
+            " first_track, first_sector, geos_class, geos_type, content_length, content_hash,"
+            " chain_blocks, chain_sound, crc32, sha1)"
+            " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, ?, ?, ?, 1, ?, ?)",
+            -1, &entry, nullptr),
+        SQLITE_OK);
     check(db,
           sqlite3_prepare_v2(db,
                              "INSERT INTO image_keys(image_id, first_entry, keys) VALUES(?, ?, ?)",
@@ -222,6 +256,10 @@ double bareInsert(const std::string& file, const std::vector<std::string>& paths
         sqlite3_bind_blob(image, 11, &m.hash, sizeof m.hash, SQLITE_STATIC);
         sqlite3_bind_int64(image, 12, entryId);
         sqlite3_bind_int64(image, 13, static_cast<std::int64_t>(m.entries.size()));
+        sqlite3_bind_int64(image, 14, qv::kSize35);
+        sqlite3_bind_int64(image, 15, m.crc);
+        sqlite3_bind_blob(image, 16, m.md5.data(), 16, SQLITE_STATIC);
+        sqlite3_bind_blob(image, 17, m.sha1.data(), 20, SQLITE_STATIC);
         check(db, sqlite3_step(image));
         sqlite3_reset(image);
         const std::int64_t imageId = sqlite3_last_insert_rowid(db);
@@ -254,6 +292,8 @@ double bareInsert(const std::string& file, const std::vector<std::string>& paths
             sqlite3_bind_int64(entry, ++c, e.length);
             sqlite3_bind_blob(entry, ++c, &e.hash, sizeof e.hash, SQLITE_STATIC);
             sqlite3_bind_int64(entry, ++c, e.chainBlocks);
+            sqlite3_bind_int64(entry, ++c, e.crc);
+            sqlite3_bind_blob(entry, ++c, e.sha1.data(), 20, SQLITE_STATIC);
             check(db, sqlite3_step(entry));
             sqlite3_reset(entry);
             keyText.append(n).append("\x1f\x1f\x1e");
@@ -292,6 +332,13 @@ std::string columnList(sqlite3* db, const std::string& table,
     }
     sqlite3_finalize(s);
     return list;
+}
+
+void exec(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 // Grows an index of n images to copies * n: the same rows under other paths, ids
@@ -438,17 +485,40 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The index as it was before the trigram index, grown to a million images, then the
+    // trigram index built over it: the size and time of each.
     const int copies = (kSearchImages + count - 1) / count;
+    exec(db,
+         "DROP TRIGGER image_keys_added; DROP TRIGGER image_keys_dropped;"
+         " INSERT INTO key_index(key_index) VALUES('delete-all')");
+    auto t0 = Clock::now();
     replicate(db, copies);
-    double search = 1e9, searchCpu = 1e9;
-    std::size_t hits = 0;
-    for (int round = 0; round < rounds; ++round) {
-        const auto t0 = Clock::now();
-        const double c0 = cpuSeconds();
-        hits = openIndex(db, qv::CollectionIndex::Access::Read)->search("*file 1? of 1234*").size();
-        search = std::min(search, seconds(t0, Clock::now()));
-        searchCpu = std::min(searchCpu, cpuSeconds() - c0);
-    }
+    const double plainBuild = seconds(t0, Clock::now());
+    const auto plainSize = std::filesystem::file_size(db);
+    t0 = Clock::now();
+    exec(db, "INSERT INTO key_index(key_index) VALUES('rebuild')");
+    const double keyBuild = seconds(t0, Clock::now());
+    const auto keySize = std::filesystem::file_size(db);
+
+    const std::string pattern = "*file 1? of 1234*";
+    const auto timeSearch = [&](qv::CollectionIndex::SearchWay way, int times, double& cpu,
+                                std::size_t& hits) {
+        double best = 1e9;
+        cpu = 1e9;
+        for (int round = 0; round < times; ++round) {
+            const auto start = Clock::now();
+            const double c0 = cpuSeconds();
+            hits = openIndex(db, qv::CollectionIndex::Access::Read)->search(pattern, way).size();
+            best = std::min(best, seconds(start, Clock::now()));
+            cpu = std::min(cpu, cpuSeconds() - c0);
+        }
+        return best;
+    };
+    double searchCpu = 0, scanCpu = 0;
+    std::size_t hits = 0, scanHits = 0;
+    const double search =
+        timeSearch(qv::CollectionIndex::SearchWay::KeyIndex, rounds, searchCpu, hits);
+    const double scan = timeSearch(qv::CollectionIndex::SearchWay::Scan, 1, scanCpu, scanHits);
     const auto searched = openIndex(db, qv::CollectionIndex::Access::Read)->counts();
 
     std::printf(
@@ -464,9 +534,18 @@ int main(int argc, char** argv) {
         " (target under 0.1)\n",
         secondRatio);
     std::printf(
-        "search (open + scan): %8.1f ms over %lld images, %zu hits (target under 50 ms;"
-        " processor time %.1f ms)\n",
-        search * 1000, static_cast<long long>(searched.images), hits, searchCpu * 1000);
+        "index of %lld images: %.0f MB built in %.1f s without the trigram index;"
+        " with it %.0f MB, built in %.1f s more\n",
+        static_cast<long long>(searched.images), static_cast<double>(plainSize) / 1e6, plainBuild,
+        static_cast<double>(keySize) / 1e6, keyBuild);
+    std::printf(
+        "search (open + find): %8.1f ms, %zu hits (target under 50 ms; processor time"
+        " %.1f ms); reading every image's keys instead: %.1f ms, %zu hits\n",
+        search * 1000, hits, searchCpu * 1000, scan * 1000, scanHits);
+    if (hits != scanHits) {
+        std::fprintf(stderr, "the two ways found different hits\n");
+        return 1;
+    }
     std::filesystem::remove_all(folder);
     return firstRatio <= 1.5 && secondRatio < 0.1 && search < 0.05 ? 0 : 1;
 }

@@ -21,7 +21,10 @@ const char* const kIndexHelp =
     "(and archives) whose size and modification time did not change are not read again;\n"
     "a changed archive is read again as a whole; indexed images\n"
     "under PATH that are gone are removed. The work is committed in batches, so an\n"
-    "interrupted run keeps what it did and the next one completes it.\n\n"
+    "interrupted run keeps what it did and the next one completes it. The folders'\n"
+    "other C64 files that lists of known files name (*.prg, *.seq, *.usr, *.p00,\n"
+    "*.tap, *.crt, *.nib, ...) are kept with their checksums for 'quorvane-cli dat'.\n"
+    "An index of an earlier version of the program is rebuilt.\n\n"
     "options:\n"
     "  --db FILE     the index (an SQLite database)\n"
     "  --jobs N      read images on N threads (default 1); one thread writes\n";
@@ -82,6 +85,12 @@ int runIndex(const std::vector<std::string>& args) {
     if (!index) {
         say(stderr, "quorvane-cli index: %s\n", error.c_str());
         return 1;
+    }
+    if (index->rebuiltFrom() != 0) {
+        std::fprintf(stderr,
+                     "quorvane-cli index: %s: the index of schema version %d (an earlier version"
+                     " of the program) was rebuilt; every image is read again\n",
+                     db.c_str(), index->rebuiltFrom());
     }
     // Ctrl-C ends the run after the batch being written; a second one the usual way.
     std::signal(SIGINT, onSignal);

@@ -6,7 +6,7 @@ _quorvane_cli() {
     _init_completion || return
 
     local commands="list screen basic geos geos-export geowrite bam extract strip-errors
-        tokentable index search dupes"
+        tokentable index search dupes dat"
     local images='@(d64|D64|d71|D71|d81|D81|g64|G64|t64|T64|zip|ZIP|7z|gz|tar)'
 
     if [[ $cword -eq 1 ]]; then
@@ -15,6 +15,10 @@ _quorvane_cli() {
     fi
 
     local command=${words[1]}
+    if [[ $command == dat && $cword -eq 2 ]]; then
+        COMPREPLY=($(compgen -W "add list report" -- "$cur"))
+        return
+    fi
     case $prev in
         -o)
             _filedir
@@ -72,6 +76,7 @@ _quorvane_cli() {
             basic) options+=" --mode --lower --ascii --no-ascii --no-specialchars --table
                 --format -o --encoding --answer" ;;
             index | search | dupes) options+=" --db --format --jobs --min-blocks" ;;
+            dat) options+=" --db --format --have --miss --unknown --bad" ;;
             *) options+=" -o --format" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
@@ -81,6 +86,7 @@ _quorvane_cli() {
     case $command in
         basic) _filedir '@(prg|PRG)' ;;
         tokentable) _filedir csv ;;
+        dat) _filedir '@(dat|DAT|xml|XML)' ;;
         *) _filedir "$images" ;;
     esac
 }

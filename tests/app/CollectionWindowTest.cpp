@@ -5,6 +5,7 @@
 // a temporary one.
 #include <sqlite3.h>
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -24,6 +25,8 @@
 #include "platform/ListingTextView.h"
 #include "session/Session.h"
 #include "settings/IniFile.h"
+#include "support/ArchiveWriter.h"
+#include "support/DatWriter.h"
 #include "support/SparseImages.h"
 
 using namespace qv;
@@ -92,7 +95,81 @@ class CollectionWindowTest : public QObject {
     void anAbortedUpdateLeavesAConsistentIndex();
     void refusesFilesThatAreNoIndexOfItsOwn();
     void theMainWindowListsTheImageItIsAskedFor();
+    void showsTheSetsOfADat();
 };
+
+// A DAT added with Add DAT...: the lists with their counts, each part of the report a
+// choice away, a double click on a file had opening its image, a broken DAT told.
+void CollectionWindowTest::showsTheSetsOfADat() {
+    Window w;
+    const std::vector<std::uint8_t> disk = test::readBytes(w.root + "/c.d64");
+    test::writeBytes(w.root + "/games.zip",
+                     test::archiveBytes(test::ArchiveType::Zip, {{"inner.d64", disk}}));
+    const std::vector<std::uint8_t> program = {0x01, 0x08, 0x00, 0x00};
+    test::writeBytes(w.root + "/tiny.prg", program);
+    QVERIFY(w.win->useIndex(QString::fromStdString(w.db), true));
+    w.win->addFolderPath(QString::fromStdString(w.root));
+    w.update();
+    const std::string dat = w.tmp.file("c64.dat");
+    test::writeFile(dat, test::datText(test::DatForm::Xml, "Test set", "7",
+                                       {{"Other", "c.d64", disk, {}, true},
+                                        {"Tiny", "tiny.prg", program, {}, true},
+                                        {"Gone", "gone.d64", {1, 2, 3}, {}, true}}));
+    w.win->tabs()->setCurrentIndex(3);
+    QCOMPARE(w.win->tabs()->tabText(3), QStringLiteral("Se&ts"));
+    w.chooser.openAnswers.push_back({QString::fromStdString(dat)});
+    w.win->addDat();
+    QVERIFY2(w.host.messages.empty(),
+             w.host.messages.empty() ? "" : w.host.messages.front().c_str());
+    QCOMPARE(w.win->dats()->rowCount(), 1);
+    const auto cell = [](CollectionTableModel* m, int row, int column) {
+        return m->data(m->index(row, column), Qt::DisplayRole).toString();
+    };
+    // Files, have, missing, bad, version, list.
+    QCOMPARE(cell(w.win->dats(), 0, 1), QStringLiteral("2"));
+    QCOMPARE(cell(w.win->dats(), 0, 2), QStringLiteral("1"));
+    QCOMPARE(cell(w.win->dats(), 0, 5), QStringLiteral("Test set"));
+    QVERIFY2(w.win->setsSummary().contains(QStringLiteral("2 images and files in no list")),
+             qPrintable(w.win->setsSummary()));
+
+    // Have: c.d64 where it lies and inside the zip, and the program file.
+    CollectionTableModel* files = w.win->datFiles();
+    QCOMPARE(files->rowCount(), 3);
+    QCOMPARE(files->path(0), QString::fromStdString(w.root + "/c.d64"));
+    QCOMPARE(files->path(1), QString::fromStdString(w.root + "/games.zip/inner.d64"));
+    QCOMPARE(cell(files, 1, 0), QStringLiteral("have, named otherwise"));
+    QSignalSpy open(w.win.get(), &TfCollection::openImageRequested);
+    QTableView* view = w.win->datFilesView();
+    QCoreApplication::processEvents();
+    const QPoint at = view->visualRect(files->index(1, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(open.count(), 1);
+    QCOMPARE(open.front().front().toString(), files->path(1));
+    // The program file is no image: nothing to open.
+    view->selectRow(2);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(open.count(), 1);
+
+    // The other parts, chosen in "Show:".
+    w.win->datPart()->setCurrentIndex(1);
+    QCOMPARE(files->rowCount(), 1);
+    QCOMPARE(cell(files, 0, 1), QStringLiteral("gone.d64"));
+    w.win->datPart()->setCurrentIndex(2);
+    QCOMPARE(files->rowCount(), 2);  // a.d64 and its copy
+    w.win->datPart()->setCurrentIndex(3);
+    QCOMPARE(files->rowCount(), 0);
+
+    // A broken DAT is told with its line, and the list kept stays.
+    test::writeFile(dat, "clrmamepro ( name x )\ngame ( name \"y\n");
+    w.chooser.openAnswers.push_back({QString::fromStdString(dat)});
+    w.win->addDat();
+    QCOMPARE(w.host.messages.size(), std::size_t{1});
+    QVERIFY2(w.host.messages.front().find("c64.dat:2: ") != std::string::npos,
+             w.host.messages.front().c_str());
+    QCOMPARE(w.win->dats()->rowCount(), 1);
+}
 
 void CollectionWindowTest::updatesSearchesAndOpensWhatItFinds() {
     Window w;
@@ -284,6 +361,20 @@ void CollectionWindowTest::refusesFilesThatAreNoIndexOfItsOwn() {
     }
     const auto ini = IniFile::load(w.settings);
     QCOMPARE(ini->readString("Collection", "Database", ""), w.db);
+
+    // An index of an earlier version of the program is opened rebuilt, and said so.
+    const std::string earlier = w.tmp.file("earlier.qvi");
+    exec(earlier, ("CREATE TABLE images(id INTEGER PRIMARY KEY); PRAGMA application_id = " +
+                   std::to_string(kIndexApplicationId) + "; PRAGMA user_version = 3")
+                      .c_str());
+    w.host.messages.clear();
+    w.chooser.openAnswers.push_back({QString::fromStdString(earlier)});
+    w.win->openIndex();
+    QCOMPARE(w.win->database(), QString::fromStdString(earlier));
+    QCOMPARE(w.host.messages.size(), std::size_t{1});
+    QVERIFY2(w.host.messages[0].find("was rebuilt") != std::string::npos,
+             w.host.messages[0].c_str());
+    QCOMPARE(queryInt(earlier, "PRAGMA user_version"), std::int64_t{kIndexSchemaVersion});
 }
 
 void CollectionWindowTest::theMainWindowListsTheImageItIsAskedFor() {

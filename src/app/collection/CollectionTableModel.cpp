@@ -25,7 +25,90 @@ CollectionTableModel::CollectionTableModel(Kind kind, QObject* parent)
             firstNumberColumn_ = 0;
             lastNumberColumn_ = 3;
             break;
+        case Kind::Dats:
+            headers_ = {QStringLiteral("Files"),   QStringLiteral("Have"),
+                        QStringLiteral("Missing"), QStringLiteral("Bad"),
+                        QStringLiteral("Version"), QStringLiteral("List")};
+            firstNumberColumn_ = 0;
+            lastNumberColumn_ = 3;
+            break;
+        case Kind::DatFiles:
+            headers_ = {QStringLiteral("Status"),    QStringLiteral("Name in the list"),
+                        QStringLiteral("Name here"), QStringLiteral("Bytes"),
+                        QStringLiteral("CRC"),       QStringLiteral("Where"),
+                        QStringLiteral("Game"),      QStringLiteral("List")};
+            firstNumberColumn_ = 3;
+            lastNumberColumn_ = 3;
+            break;
     }
+}
+
+void CollectionTableModel::setDats(const std::vector<DatCounts>& dats) {
+    beginResetModel();
+    rows_.clear();
+    for (const DatCounts& d : dats) {
+        rows_.push_back(
+            {{QString::number(d.dat.roms), QString::number(d.have), QString::number(d.missing),
+              QString::number(d.bad), qs(d.dat.version), qs(d.dat.name)},
+             {}});
+    }
+    endResetModel();
+}
+
+void CollectionTableModel::setDatFiles(const DatReport& report, DatPart part) {
+    beginResetModel();
+    rows_.clear();
+    const auto where = [](const DatPlace& p) {
+        return p.entry < 0 ? qs(p.path)
+                           : QStringLiteral("%1 (file %2)").arg(qs(p.path)).arg(p.entry);
+    };
+    const auto places = [&](const std::vector<DatItem>& items, const QString& status) {
+        for (const DatItem& i : items) {
+            for (const DatPlace& p : i.places) {
+                const QString shown =
+                    p.renamed ? status + QStringLiteral(", named otherwise") : status;
+                rows_.push_back({{shown, qs(i.name), qs(p.name), QString::number(i.size), qs(p.crc),
+                                  where(p), qs(i.game), qs(i.dat)},
+                                 qs(p.path)});
+            }
+        }
+    };
+    switch (part) {
+        case DatPart::Have:
+            places(report.have, QStringLiteral("have"));
+            break;
+        case DatPart::Bad:
+            places(report.bad, QStringLiteral("bad"));
+            break;
+        case DatPart::Missing:
+            for (const DatItem& i : report.missing) {
+                rows_.push_back({{QStringLiteral("missing"),
+                                  qs(i.name),
+                                  {},
+                                  QString::number(i.size),
+                                  qs(i.crc),
+                                  {},
+                                  qs(i.game),
+                                  qs(i.dat)},
+                                 {}});
+            }
+            break;
+        case DatPart::Unknown:
+            for (const UnknownFile& u : report.unknown) {
+                const QString name = qs(u.path).section(QLatin1Char('/'), -1);
+                rows_.push_back({{QStringLiteral("unknown"),
+                                  {},
+                                  name,
+                                  QString::number(u.size),
+                                  qs(u.crc),
+                                  qs(u.path),
+                                  {},
+                                  {}},
+                                 qs(u.path)});
+            }
+            break;
+    }
+    endResetModel();
 }
 
 void CollectionTableModel::setHits(const std::vector<SearchHit>& hits) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 #include "collection/CollectionIndex.h"
 #include "collection/CollectionTableModel.h"
 #include "collection/CollectionUpdater.h"
+#include "image/Detection.h"
 #include "platform/DisplayFont.h"
 #include "platform/QtDialogHost.h"
 #include "platform/QtText.h"
@@ -35,6 +37,7 @@ namespace qv::app {
 namespace {
 
 constexpr const char* kIndexFilter = "Collection Index (*.qvi)|*.qvi|All Files (*)|*";
+constexpr const char* kDatFilter = "DAT Files (*.dat;*.xml)|*.dat;*.xml|All Files (*)|*";
 constexpr const char* kModule = "Collection";
 
 // A caption that is also the control's accessible name (without its mnemonic mark).
@@ -239,20 +242,73 @@ void TfCollection::buildWidgets() {
     files_ = new CollectionTableModel(CollectionTableModel::Kind::Files, this);
     files_->setLineFont(lineFont);
     auto* split = new QSplitter(Qt::Vertical, dupesPage);
-    imagesView_ = labelledTable(split, images_, QStringLiteral("Iden&tical images:"),
+    imagesView_ = labelledTable(split, images_, QStringLiteral("I&dentical images:"),
                                 QStringLiteral("images"), imagesLabel_);
     filesView_ = labelledTable(split, files_, QStringLiteral("Files on se&veral images:"),
                                QStringLiteral("files"), filesLabel_);
     dl->addWidget(split, 1);
     tabs_->addTab(dupesPage, QStringLiteral("D&uplicates"));
 
-    // A row opens its image: a double click, or Enter on the keyboard.
-    for (QTableView* v : {hitsView_, imagesView_, filesView_}) {
+    // Sets: the lists of known files and the collection against them.
+    auto* setsPage = new QWidget(tabs_);
+    auto* tl = new QVBoxLayout(setsPage);
+    auto* trow = new QHBoxLayout;
+    addDat_ = named(new QPushButton(QStringLiteral("Add &DAT..."), setsPage),
+                    QStringLiteral("Add DAT..."));
+    addDat_->setToolTip(QStringLiteral(
+        "Keep a list of known files (a DAT file) in the index; one of the same name is replaced"));
+    compare_ =
+        named(new QPushButton(QStringLiteral("Co&mpare"), setsPage), QStringLiteral("Compare"));
+    compare_->setToolTip(
+        QStringLiteral("Match the lists against the index: have, missing, unknown, bad"));
+    auto* partLabel = new QLabel(QStringLiteral("Sho&w:"), setsPage);
+    datPart_ = named(new QComboBox(setsPage), QStringLiteral("Show"));
+    datPart_->addItems({QStringLiteral("Have"), QStringLiteral("Missing"),
+                        QStringLiteral("Unknown"), QStringLiteral("Bad")});
+    datPart_->setToolTip(QStringLiteral(
+        "Have: files of the lists found here; Missing: found nowhere; Unknown: images and "
+        "files in no list; Bad: a listed file's name and size with other checksums"));
+    partLabel->setBuddy(datPart_);
+    connect(addDat_, &QPushButton::clicked, this, &TfCollection::addDat);
+    connect(compare_, &QPushButton::clicked, this, &TfCollection::compareSets);
+    connect(datPart_, &QComboBox::currentIndexChanged, this, &TfCollection::showDatPart);
+    trow->addWidget(addDat_);
+    trow->addWidget(compare_);
+    trow->addSpacing(12);
+    trow->addWidget(partLabel);
+    trow->addWidget(datPart_);
+    trow->addStretch();
+    tl->addLayout(trow);
+    setsSummary_ = named(new QLabel(setsPage), QStringLiteral("Sets summary"));
+    setsSummary_->setObjectName(QStringLiteral("setsSummary"));
+    setsSummary_->setWordWrap(true);
+    tl->addWidget(setsSummary_);
+    dats_ = new CollectionTableModel(CollectionTableModel::Kind::Dats, this);
+    datFiles_ = new CollectionTableModel(CollectionTableModel::Kind::DatFiles, this);
+    auto* setSplit = new QSplitter(Qt::Vertical, setsPage);
+    QLabel* datsLabel = nullptr;
+    datsView_ = labelledTable(setSplit, dats_, QStringLiteral("&Lists:"), QStringLiteral("dats"),
+                              datsLabel);
+    datFilesView_ = labelledTable(setSplit, datFiles_, QStringLiteral("Fil&es:"),
+                                  QStringLiteral("datFiles"), datFilesLabel_);
+    setSplit->setStretchFactor(0, 1);
+    setSplit->setStretchFactor(1, 3);
+    tl->addWidget(setSplit, 1);
+    tabs_->addTab(setsPage, QStringLiteral("Se&ts"));
+
+    // A row opens its image: a double click, or Enter on the keyboard. A row of a file
+    // that is no image (a program file, a missing file) opens nothing.
+    for (QTableView* v : {hitsView_, imagesView_, filesView_, datFilesView_}) {
         auto* model = static_cast<CollectionTableModel*>(v->model());
         connect(v, &QAbstractItemView::activated, this, [this, model](const QModelIndex& i) {
             const QString path = model->path(i.row());
-            if (!path.isEmpty())
-                emit openImageRequested(path);
+            if (path.isEmpty())
+                return;
+            if (isListedFileExtension(upperExtension(ss(path)))) {
+                status_->setText(path + QStringLiteral(": a file of its own, not a disk image"));
+                return;
+            }
+            emit openImageRequested(path);
         });
     }
 
@@ -322,9 +378,16 @@ bool TfCollection::useIndex(const QString& file, bool create) {
     std::string error;
     const auto access = create ? CollectionIndex::Access::Update : CollectionIndex::Access::Read;
     auto index = CollectionIndex::open(ss(file), access, error);
+    // An index of an earlier version of the program is rebuilt, to be filled by Update.
+    if (!index && error.find(kEarlierSchemaWords) != std::string::npos)
+        index = CollectionIndex::open(ss(file), CollectionIndex::Access::Update, error);
     if (!index) {
         showMessage(qs(error));
         return false;
+    }
+    if (index->rebuiltFrom() != 0) {
+        showMessage(file + QStringLiteral(": the index of an earlier version of the program was "
+                                          "rebuilt; Update reads every image again"));
     }
     index.reset();
     settings_.database = ss(QFileInfo(file).absoluteFilePath());
@@ -332,6 +395,10 @@ bool TfCollection::useIndex(const QString& file, bool create) {
     hits_->clear();
     images_->clear();
     files_->clear();
+    datReport_ = {};
+    dats_->clear();
+    datFiles_->clear();
+    setsSummary_->clear();
     saveSettings();
     showCounts();
     setUpdating(false);
@@ -404,6 +471,8 @@ void TfCollection::setUpdating(bool on) {
     abort_->setEnabled(on);
     find_->setEnabled(haveIndex);
     findDupes_->setEnabled(haveIndex);
+    addDat_->setEnabled(!on && haveIndex);
+    compare_->setEnabled(haveIndex);
     if (on)
         abort_->setFocus();
 }
@@ -481,6 +550,14 @@ void TfCollection::showCounts() {
                          .arg(c.problems));
 }
 
+std::unique_ptr<CollectionIndex> TfCollection::readIndex() {
+    std::string error;
+    auto index = CollectionIndex::open(settings_.database, CollectionIndex::Access::Read, error);
+    if (!index)
+        showMessage(qs(error));
+    return index;
+}
+
 void TfCollection::search() {
     const QString pattern = pattern_->text().trimmed();
     if (settings_.database.empty())
@@ -489,12 +566,9 @@ void TfCollection::search() {
         hitCount_->setText(QStringLiteral("&Results: type a pattern, such as *elite*"));
         return;
     }
-    std::string error;
-    auto index = CollectionIndex::open(settings_.database, CollectionIndex::Access::Read, error);
-    if (!index) {
-        showMessage(qs(error));
+    const auto index = readIndex();
+    if (!index)
         return;
-    }
     const std::vector<SearchHit> hits = index->search(ss(pattern));
     hits_->setHits(hits);
     hitCount_->setText(QStringLiteral("&Results: %1 %2")
@@ -508,22 +582,110 @@ void TfCollection::search() {
 void TfCollection::findDuplicates() {
     if (settings_.database.empty())
         return;
-    std::string error;
-    auto index = CollectionIndex::open(settings_.database, CollectionIndex::Access::Read, error);
-    if (!index) {
-        showMessage(qs(error));
+    const auto index = readIndex();
+    if (!index)
         return;
-    }
     const DupeReport r = index->dupes(minBlocks_->value());
     images_->setImages(r.images);
     files_->setFiles(r.files);
     imagesLabel_->setText(
-        QStringLiteral("Iden&tical images: %1 %2")
+        QStringLiteral("I&dentical images: %1 %2")
             .arg(r.images.size())
             .arg(r.images.size() == 1 ? QStringLiteral("group") : QStringLiteral("groups")));
     filesLabel_->setText(QStringLiteral("Files on se&veral images: %1").arg(r.files.size()));
     fitColumns(imagesView_, 3);
     fitColumns(filesView_, 4);
+}
+
+void TfCollection::addDat() {
+    if (updating() || settings_.database.empty())
+        return;
+    addDatFiles(chooser_.openFiles(this, QStringLiteral("Add DAT..."), startFolder(), kDatFilter));
+}
+
+void TfCollection::addDatFiles(const QStringList& files) {
+    if (files.isEmpty() || updating() || settings_.database.empty())
+        return;
+    std::string error;
+    auto index = CollectionIndex::open(settings_.database, CollectionIndex::Access::Update, error);
+    if (!index) {
+        showMessage(qs(error));
+        return;
+    }
+    QStringList added, problems;
+    for (const QString& file : files) {
+        DatAdded a;
+        if (!index->addDat(ss(file), a, error)) {
+            problems << qs(error);
+            continue;
+        }
+        QString line = QStringLiteral("%1: %2 games, %3 files")
+                           .arg(qs(a.dat.name))
+                           .arg(a.dat.games)
+                           .arg(a.dat.roms);
+        if (a.replaced)
+            line += QStringLiteral(" (replaces version %1)").arg(qs(a.replaced->version));
+        added << line;
+        for (const std::string& why : a.skipped)
+            problems << qs(why);
+        if (a.skippedCount > static_cast<int>(a.skipped.size())) {
+            problems << QStringLiteral("%1: %2 more entries left out")
+                            .arg(file)
+                            .arg(a.skippedCount - static_cast<int>(a.skipped.size()));
+        }
+    }
+    index.reset();
+    if (!added.isEmpty())
+        status_->setText(QStringLiteral("Added ") + added.join(QStringLiteral("; ")));
+    if (!problems.isEmpty())
+        showMessage(QStringLiteral("Sets:\n") + problems.join(QLatin1Char('\n')));
+    compareSets();
+}
+
+void TfCollection::compareSets() {
+    if (settings_.database.empty())
+        return;
+    const auto index = readIndex();
+    if (!index)
+        return;
+    datReport_ = index->datReport();
+    dats_->setDats(datReport_.dats);
+    int have = 0, missing = 0, bad = 0;
+    for (const DatCounts& d : datReport_.dats) {
+        have += d.have;
+        missing += d.missing;
+        bad += d.bad;
+    }
+    if (datReport_.dats.empty()) {
+        setsSummary_->setText(
+            QStringLiteral(
+                "No lists yet: add a DAT file (Add DAT...). All %1 images and files are unknown.")
+                .arg(datReport_.unknown.size()));
+    } else {
+        setsSummary_->setText(
+            QStringLiteral("%1 %2: %3 files had, %4 missing, %5 bad; %6 images and files in "
+                           "no list (unknown).")
+                .arg(datReport_.dats.size())
+                .arg(datReport_.dats.size() == 1 ? QStringLiteral("list") : QStringLiteral("lists"))
+                .arg(have)
+                .arg(missing)
+                .arg(bad)
+                .arg(datReport_.unknown.size()));
+    }
+    fitColumns(datsView_, 5);
+    showDatPart();
+}
+
+void TfCollection::showDatPart() {
+    using Part = CollectionTableModel::DatPart;
+    const Part part = static_cast<Part>(std::clamp(datPart_->currentIndex(), 0, 3));
+    datFiles_->setDatFiles(datReport_, part);
+    datFilesLabel_->setText(QStringLiteral("Fil&es: %1 rows").arg(datFiles_->rowCount()));
+    fitColumns(datFilesView_, 5);
+}
+
+QString TfCollection::setsSummary() const {
+    return setsSummary_->text();
 }
 
 void TfCollection::closeEvent(QCloseEvent* event) {

@@ -2,10 +2,13 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
+#include "collection/CollectionIndex.h"
 #include "collection/CollectionSettings.h"
 #include "collection/IndexUpdate.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -46,12 +49,18 @@ class TfCollection : public QDialog {
     void abortUpdate();
     void search();
     void findDuplicates();
+    // Sets: lists of known files (DAT files) kept in the index and the collection
+    // matched against them.
+    void addDat();
+    void compareSets();
 
     // Uses FILE as the index when it is one (or, with create, makes it); otherwise the
     // reason is shown and the choice stays as it was. Returns whether it was taken.
     bool useIndex(const QString& file, bool create);
     // Adds a folder to update from (kept in the settings).
     void addFolderPath(const QString& folder);
+    // Reads DAT files into the index; what went wrong is shown. Then compares.
+    void addDatFiles(const QStringList& files);
 
     QString database() const;
     QStringList folders() const;
@@ -67,6 +76,12 @@ class TfCollection : public QDialog {
     CollectionTableModel* sharedFiles() const { return files_; }
     QSpinBox* minimumBlocks() const { return minBlocks_; }
     QTabWidget* tabs() const { return tabs_; }
+    QTableView* datsView() const { return datsView_; }
+    QTableView* datFilesView() const { return datFilesView_; }
+    CollectionTableModel* dats() const { return dats_; }
+    CollectionTableModel* datFiles() const { return datFiles_; }
+    QComboBox* datPart() const { return datPart_; }
+    QString setsSummary() const;
 
   signals:
     // A row was opened: the main window lists this image.
@@ -79,6 +94,9 @@ class TfCollection : public QDialog {
     void buildWidgets();
     void saveSettings();
     void showCounts();
+    void showDatPart();
+    // The index opened for reading; nullptr, with the reason shown, when it cannot be.
+    std::unique_ptr<CollectionIndex> readIndex();
     void setUpdating(bool on);
     void updateStarted(int images);
     void updateProgressed(int done, int images);
@@ -116,6 +134,16 @@ class TfCollection : public QDialog {
     CollectionTableModel* hits_ = nullptr;
     CollectionTableModel* images_ = nullptr;
     CollectionTableModel* files_ = nullptr;
+    QPushButton* addDat_ = nullptr;
+    QPushButton* compare_ = nullptr;
+    QComboBox* datPart_ = nullptr;
+    QLabel* setsSummary_ = nullptr;
+    QLabel* datFilesLabel_ = nullptr;
+    QTableView* datsView_ = nullptr;
+    QTableView* datFilesView_ = nullptr;
+    CollectionTableModel* dats_ = nullptr;
+    CollectionTableModel* datFiles_ = nullptr;
+    DatReport datReport_;
 };
 
 }  // namespace qv::app

@@ -15,7 +15,7 @@
 namespace qv {
 namespace {
 
-// Schema version 3.
+// Schema version 4.
 //
 // images     one row per image file. disk_name, disk_id and dos_version are the raw
 //            PETSCII bytes of the header; the *_text columns their display text in
@@ -27,6 +27,9 @@ namespace {
 //            content hash and GEOS info block, in directory order, so that the
 //            placement of blocks, unused blocks and error bytes do not count.
 //            Its entries have the ids first_entry .. first_entry + entry_count - 1.
+//            file_size, crc32, md5, sha1: the image file's own bytes as stored (an
+//            archive's member unpacked, a G64 as it is), to find it in lists of known
+//            files; NULL when they could not be read.
 // entries    one row per listed directory entry, position from 0 in listing order.
 //            name: the 16 raw bytes; name_text / name_text_ul: between the quotes in
 //            either character set; line: the entry line as a listing shows it.
@@ -35,6 +38,7 @@ namespace {
 //            each framed by its 4-byte length (all ones for an absent record).
 //            chain_blocks counts the blocks of every chain plus the info block;
 //            chain_sound is 0 when a chain loops, breaks, or shares a block.
+//            crc32 and sha1: CRC-32 and SHA-1 of the same bytes as content_hash.
 // image_keys one row per image (image_id is its id, first_entry its first entry's):
 //            the case-folded texts a search matches, as one text of records, each
 //            ended by 0x1E, their fields parted by 0x1F: first the disk's (name in
@@ -44,6 +48,14 @@ namespace {
 //            to the first's, as most names do: the text to scan is then half as long. A search
 //            reads this narrow table alone, skips the images whose text lacks the pattern's plain
 //            part, and looks up only what matched.
+// key_index  an FTS5 index of image_keys.keys by trigrams (kept by triggers): a search
+//            whose pattern holds a plain part of three characters or more reads only
+//            the images whose keys hold every trigram of it.
+// other_files  the files of a collection that are no images but may be listed in a
+//            list of known files (.prg, .tap, ...): path, stamp and checksums.
+// dats       the lists of known files added (DAT files): name, version, where it was
+//            read from; dat_roms their files, each with its game, name, size and the
+//            checksums the list gives (NULL where it gives none).
 // problems   what an image holds that is not as it should be: kind ("loop",
 //            "bad link", "crosslink", "block count", "directory loop", "file limit",
 //            "unsupported size"), the entry position (-1: the disk), the block, a text.
@@ -75,7 +87,11 @@ CREATE TABLE images(
     directory_end TEXT NOT NULL,
     hash BLOB,
     first_entry INTEGER NOT NULL,
-    entry_count INTEGER NOT NULL);
+    entry_count INTEGER NOT NULL,
+    file_size INTEGER,
+    crc32 INTEGER,
+    md5 BLOB,
+    sha1 BLOB);
 CREATE INDEX images_hash ON images(hash);
 CREATE TABLE entries(
     id INTEGER PRIMARY KEY,
@@ -99,7 +115,9 @@ CREATE TABLE entries(
     content_length INTEGER NOT NULL,
     content_hash BLOB NOT NULL,
     chain_blocks INTEGER NOT NULL,
-    chain_sound INTEGER NOT NULL);
+    chain_sound INTEGER NOT NULL,
+    crc32 INTEGER NOT NULL,
+    sha1 BLOB NOT NULL);
 CREATE TABLE image_keys(
     image_id INTEGER PRIMARY KEY,
     first_entry INTEGER NOT NULL,
@@ -113,7 +131,47 @@ CREATE TABLE problems(
     sector INTEGER NOT NULL,
     detail TEXT NOT NULL);
 CREATE INDEX problems_image ON problems(image_id);
+CREATE VIRTUAL TABLE key_index USING fts5(keys, content='image_keys', content_rowid='image_id',
+    tokenize='trigram', detail='none', columnsize=0);
+CREATE TRIGGER image_keys_added AFTER INSERT ON image_keys BEGIN
+    INSERT INTO key_index(rowid, keys) VALUES(new.image_id, new.keys);
+END;
+CREATE TRIGGER image_keys_dropped AFTER DELETE ON image_keys BEGIN
+    INSERT INTO key_index(key_index, rowid, keys) VALUES('delete', old.image_id, old.keys);
+END;
+CREATE TABLE other_files(
+    id INTEGER PRIMARY KEY,
+    path TEXT NOT NULL UNIQUE,
+    size INTEGER NOT NULL,
+    mtime INTEGER NOT NULL,
+    crc32 INTEGER,
+    md5 BLOB,
+    sha1 BLOB);
+CREATE TABLE dats(
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL,
+    description TEXT NOT NULL,
+    version TEXT NOT NULL,
+    file TEXT NOT NULL,
+    games INTEGER NOT NULL,
+    roms INTEGER NOT NULL);
+CREATE TABLE dat_roms(
+    id INTEGER PRIMARY KEY,
+    dat_id INTEGER NOT NULL,
+    game TEXT NOT NULL,
+    name TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    crc32 INTEGER,
+    md5 BLOB,
+    sha1 BLOB);
+CREATE INDEX dat_roms_dat ON dat_roms(dat_id);
 )";
+
+bool createSchema(sqlite3* db, std::string& error) {
+    const std::string pragmas = "PRAGMA application_id = " + std::to_string(kIndexApplicationId) +
+                                "; PRAGMA user_version = " + std::to_string(kIndexSchemaVersion);
+    return sql::exec(db, kSchema, &error) && sql::exec(db, pragmas.c_str(), &error);
+}
 
 std::string quoted(const std::string& file) {
     return "'" + file + "'";
@@ -155,6 +213,37 @@ bool splitRecord(std::string_view record, std::string_view (&fields)[3]) {
     }
     fields[2] = record;
     return true;
+}
+
+// The trigram index's query for texts that hold `text`: every trigram of it, each
+// quoted; empty when it has fewer than three characters.
+std::string trigramQuery(std::string_view text) {
+    std::vector<std::size_t> starts;  // of each UTF-8 character
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    }
+    if (starts.size() < 3)
+        return {};
+    starts.push_back(text.size());
+    std::vector<std::string_view> trigrams;
+    for (std::size_t i = 0; i + 3 < starts.size(); ++i)
+        trigrams.push_back(text.substr(starts[i], starts[i + 3] - starts[i]));
+    std::sort(trigrams.begin(), trigrams.end());
+    trigrams.erase(std::unique(trigrams.begin(), trigrams.end()), trigrams.end());
+    std::string query;
+    for (std::string_view t : trigrams) {
+        if (!query.empty())
+            query += " AND ";
+        query += '"';
+        for (char c : t) {
+            if (c == '"')
+                query += '"';
+            query += c;
+        }
+        query += '"';
+    }
+    return query;
 }
 
 std::string hexOf(const std::string& blob) {
@@ -245,11 +334,7 @@ std::unique_ptr<CollectionIndex> CollectionIndex::open(const std::string& file, 
             error = quoted(file) + ": " + e;
             return nullptr;
         }
-        const std::string pragmas =
-            "PRAGMA application_id = " + std::to_string(kIndexApplicationId) +
-            "; PRAGMA user_version = " + std::to_string(kIndexSchemaVersion);
-        if (!sql::exec(index->db_, kSchema, &e) || !sql::exec(index->db_, pragmas.c_str(), &e) ||
-            !index->commit(e)) {
+        if (!createSchema(index->db_, e) || !index->commit(e)) {
             index->rollback();
             error = quoted(file) + ": cannot create the index: " + e;
             return nullptr;
@@ -257,11 +342,27 @@ std::unique_ptr<CollectionIndex> CollectionIndex::open(const std::string& file, 
     } else if (appId != kIndexApplicationId) {
         error = quoted(file) + ": not a collection index (an SQLite database of another program)";
         return nullptr;
-    } else if (version != kIndexSchemaVersion) {
+    } else if (version > kIndexSchemaVersion || version < 1) {
         error = quoted(file) + ": the index has schema version " + std::to_string(version) +
                 "; this program reads version " + std::to_string(kIndexSchemaVersion) +
                 ". Build a new index in another file";
         return nullptr;
+    } else if (version < kIndexSchemaVersion) {
+        // An index of an earlier version of the program holds nothing that the images
+        // do not: an update builds it anew (every image is read again), a reader is
+        // told so and leaves it as it is.
+        if (access == Access::Read) {
+            error = quoted(file) + ": the index has schema version " + std::to_string(version) +
+                    " " + kEarlierSchemaWords + "; an update (quorvane-cli index) rebuilds it";
+            return nullptr;
+        }
+        std::string e;
+        if (!index->rebuild(e)) {
+            error = quoted(file) + ": cannot rebuild the index of schema version " +
+                    std::to_string(version) + ": " + e;
+            return nullptr;
+        }
+        index->rebuiltFrom_ = static_cast<int>(version);
     }
     if (access == Access::Update) {
         // Where the log cannot be had (another process reads just now) the rollback
@@ -280,6 +381,39 @@ std::unique_ptr<CollectionIndex> CollectionIndex::open(const std::string& file, 
         index->writer_ = true;
     }
     return index;
+}
+
+bool CollectionIndex::rebuild(std::string& error) {
+    std::vector<std::pair<std::string, std::string>> objects;
+    {
+        sql::Statement s(db_,
+                         "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'"
+                         " AND type IN ('table', 'view')");
+        while (s.step())
+            objects.emplace_back(s.text(0), s.text(1));
+    }
+    if (!begin(error))
+        return false;
+    for (const auto& [type, name] : objects) {
+        std::string drop =
+            "DROP " + std::string(type == "view" ? "VIEW" : "TABLE") + " IF EXISTS \"";
+        for (char c : name)
+            drop += c == '"' ? std::string("\"\"") : std::string(1, c);
+        drop += "\"";
+        if (!sql::exec(db_, drop.c_str(), &error)) {
+            rollback();
+            return false;
+        }
+    }
+    if (!createSchema(db_, error) || !commit(error)) {
+        rollback();
+        return false;
+    }
+    // The pages the old tables held go back to the file system, in the larger pages a
+    // new index has.
+    sql::exec(db_, "PRAGMA page_size = 16384");
+    sql::exec(db_, "VACUUM");
+    return true;
 }
 
 CollectionIndex::~CollectionIndex() {
@@ -321,18 +455,20 @@ bool CollectionIndex::prepareWrites(std::string& error) {
         db_,
         "INSERT INTO images(path, size, mtime, dos_type, tracks, error_info, geos_disk, disk_name,"
         " disk_id, dos_version, disk_name_text, disk_name_text_ul, disk_id_text, header_line,"
-        " blocks_free, directory_end, hash, first_entry, entry_count, format)"
+        " blocks_free, directory_end, hash, first_entry, entry_count, format, file_size, crc32, "
+        "md5,"
+        " sha1)"
         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18,"
-        " ?19, ?20)");
+        " ?19, ?20, ?21, ?22, ?23, ?24)");
     w->nextEntry = sql::Statement(db_, "SELECT ifnull(max(id), 0) + 1 FROM entries");
     w->entry = sql::Statement(
         db_,
         "INSERT INTO entries(id, image_id, position, slot_offset, name, name_text, name_text_ul,"
         " line, type_byte, type_text, file_type, closed, locked, blocks, first_track,"
         " first_sector, geos_class, geos_type, content_length, content_hash, chain_blocks,"
-        " chain_sound)"
+        " chain_sound, crc32, sha1)"
         " VALUES(?22, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17,"
-        " ?18, ?19, ?20, ?21)");
+        " ?18, ?19, ?20, ?21, ?23, ?24)");
     w->keys = sql::Statement(
         db_, "INSERT INTO image_keys(image_id, first_entry, keys) VALUES(?1, ?2, ?3)");
     w->problem = sql::Statement(db_,
@@ -463,6 +599,12 @@ bool CollectionIndex::store(const ScannedImage& m, std::string& error) {
         i.bindNull(17);
     i.bind(18, firstEntry).bind(19, static_cast<std::int64_t>(m.entries.size()));
     i.bindRef(20, m.format);
+    if (m.fileSums) {
+        i.bind(21, m.fileSums->size).bind(22, static_cast<std::int64_t>(m.fileSums->crc32));
+        i.bindBlobRef(23, m.fileSums->md5).bindBlobRef(24, m.fileSums->sha1);
+    } else {
+        i.bindNull(21).bindNull(22).bindNull(23).bindNull(24);
+    }
     if (!done(i))
         return false;
     const std::int64_t imageId = sqlite3_last_insert_rowid(db_);
@@ -494,6 +636,7 @@ bool CollectionIndex::store(const ScannedImage& m, std::string& error) {
         }
         s.bind(18, e.contentLength).bindBlobRef(19, e.contentHash.bytes).bind(20, e.chainBlocks);
         s.bind(21, e.chainSound ? 1 : 0).bind(22, id++);
+        s.bind(23, static_cast<std::int64_t>(e.contentCrc32)).bindBlobRef(24, e.contentSha1);
         if (!done(s))
             return false;
         const std::size_t name = keys.size();
@@ -519,6 +662,45 @@ bool CollectionIndex::store(const ScannedImage& m, std::string& error) {
     return true;
 }
 
+std::unordered_map<std::string, KnownImage> CollectionIndex::knownOtherFiles() const {
+    std::unordered_map<std::string, KnownImage> known;
+    sql::Statement s(db_, "SELECT path, id, size, mtime FROM other_files");
+    while (s.step())
+        known[s.text(0)] = {s.integer(1), {s.integer(2), s.integer(3)}};
+    return known;
+}
+
+bool CollectionIndex::storeOtherFile(const std::string& path, const FileStamp& stamp,
+                                     const std::optional<FileChecksums>& sums, std::string& error) {
+    sql::Statement s(db_,
+                     "INSERT OR REPLACE INTO other_files(path, size, mtime, crc32, md5, sha1)"
+                     " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    s.bindRef(1, path).bind(2, stamp.size).bind(3, stamp.mtime);
+    if (sums) {
+        s.bind(4, static_cast<std::int64_t>(sums->crc32)).bindBlobRef(5, sums->md5);
+        s.bindBlobRef(6, sums->sha1);
+    } else {
+        s.bindNull(4).bindNull(5).bindNull(6);
+    }
+    s.step();
+    if (s.result() != SQLITE_DONE) {
+        error = sql::lastError(db_);
+        return false;
+    }
+    return true;
+}
+
+bool CollectionIndex::removeOtherFile(std::int64_t id, std::string& error) {
+    sql::Statement s(db_, "DELETE FROM other_files WHERE id = ?1");
+    s.bind(1, id);
+    s.step();
+    if (s.result() != SQLITE_DONE) {
+        error = sql::lastError(db_);
+        return false;
+    }
+    return true;
+}
+
 IndexCounts CollectionIndex::counts() const {
     IndexCounts c;
     sql::Statement s(db_,
@@ -529,7 +711,7 @@ IndexCounts CollectionIndex::counts() const {
     return c;
 }
 
-std::vector<SearchHit> CollectionIndex::search(const std::string& pattern) const {
+std::vector<SearchHit> CollectionIndex::search(const std::string& pattern, SearchWay way) const {
     // One narrow table read in order: an image whose keys lack the pattern's plain
     // part is passed over at once, the others are matched record by record with the
     // same rules the texts were folded for. Only the matches are looked up.
@@ -546,7 +728,17 @@ std::vector<SearchHit> CollectionIndex::search(const std::string& pattern) const
         const char* field;
     };
     std::vector<Match> entryMatches, diskMatches;
-    sql::Statement keys(db_, "SELECT image_id, first_entry, keys FROM image_keys");
+    // With a plain part of three characters or more, the trigram index names the images
+    // whose keys hold all of its trigrams (a few of the whole collection's): only those
+    // are read. Without one, every image's keys are.
+    const std::string query = way == SearchWay::KeyIndex ? trigramQuery(required) : "";
+    sql::Statement keys(db_, query.empty()
+                                 ? "SELECT image_id, first_entry, keys FROM image_keys"
+                                 : "SELECT k.image_id, k.first_entry, k.keys FROM key_index"
+                                   " JOIN image_keys k ON k.image_id = key_index.rowid"
+                                   " WHERE key_index MATCH ?1");
+    if (!query.empty())
+        keys.bindRef(1, query);
     while (keys.step()) {
         const std::int64_t image = keys.integer(0);
         const std::int64_t firstEntry = keys.integer(1);

@@ -9,6 +9,7 @@
 
 #include "bam/BlockMap.h"
 #include "bam/FileLookup.h"
+#include "container/Archive.h"
 #include "container/ImageSource.h"
 #include "geos/GeosFile.h"
 #include "host/Dialogs.h"
@@ -305,6 +306,11 @@ void walkEntry(DiskImage& image, const DirEntry& e, ChainWalker& walker, Scanned
     }
     out.contentLength = length;
     out.contentHash = hashBytes(content);
+    ChecksumBuilder sums(false);
+    sums.add(content);
+    const FileChecksums c = sums.checksums();
+    out.contentCrc32 = c.crc32;
+    out.contentSha1 = c.sha1;
     out.chainBlocks = blocks;
     out.chainSound = sound;
     if (sound && blocks != e.blocks) {
@@ -315,6 +321,18 @@ void walkEntry(DiskImage& image, const DirEntry& e, ChainWalker& walker, Scanned
 }
 
 }  // namespace
+
+std::optional<FileChecksums> storedChecksums(const std::string& path) {
+    std::string error;
+    if (const std::optional<ArchivePath> split = splitArchivePath(path)) {
+        // The archive's members are kept from the read that opened the image.
+        const auto bytes = readArchiveMember(split->archive, split->member, error);
+        if (!bytes)
+            return std::nullopt;
+        return checksumsOf(*bytes);
+    }
+    return checksumsOfFile(path, error);
+}
 
 ScanResult scanImage(const std::string& path, const FileStamp& stamp) {
     std::string error;
@@ -332,6 +350,7 @@ ScanResult scanImage(std::optional<DiskImage>& image, const std::string& error,
     ScannedImage& s = result.image.emplace();
     s.path = path;
     s.stamp = stamp;
+    s.fileSums = storedChecksums(path);
     const std::int64_t size = image->size();
     s.errorInfo = image->hasErrorInfo();
     if (!formatForSize(size)) {

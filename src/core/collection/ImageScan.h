@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/Checksums.h"
 #include "collection/ContentHash.h"
 #include "image/DiskImage.h"
 #include "image/Geometry.h"
@@ -52,6 +53,10 @@ struct ScannedEntry {
     std::uint8_t structure = 0;
     std::int64_t contentLength = 0;  // bytes the chain (or the VLIR records) delivers
     ContentHash contentHash;
+    // CRC-32 and SHA-1 of the same bytes (for a GEOS VLIR file: of its framed records),
+    // to find the file in lists of known files.
+    std::uint32_t contentCrc32 = 0;
+    std::array<std::uint8_t, 20> contentSha1{};
     int chainBlocks = 0;  // blocks the file's chains and info block occupy
     bool chainSound = true;
 };
@@ -74,6 +79,9 @@ struct ScannedImage {
     int blocksFree = 0;
     std::string directoryEnd;
     std::optional<ContentHash> hash;  // none for an unusable image
+    // The checksums of the image file's bytes as they are stored (an archive's member
+    // unpacked, a G64 or T64 as it is, not as decoded); none when it could not be read.
+    std::optional<FileChecksums> fileSums;
     std::vector<ScannedEntry> entries;
     std::vector<ScanProblem> problems;
 };
@@ -82,6 +90,10 @@ struct ScanResult {
     std::optional<ScannedImage> image;
     std::string error;  // why the file could not be read at all
 };
+
+// The checksums of the bytes a path names as they are stored: a file's, or an archive
+// member's unpacked. nullopt when they cannot be read.
+std::optional<FileChecksums> storedChecksums(const std::string& path);
 
 // Reads one image the way a listing with the default options does, without asking
 // anything, and follows every file's chains. Damage becomes problems, never a

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "screen/ScreenUnicode.h"
+#include "support/CodePage.h"
 #include "support/JsonWriter.h"
 #include "support/Printable.h"
 
@@ -166,6 +167,183 @@ std::string dupesReport(const DupeReport& report, ReportFormat format) {
                " images, hash " + g.hash + "\n";
         for (const FileCopy& c : g.copies)
             out += "  " + printable(c.path) + ": " + printable(c.line) + "\n";
+    }
+    return out;
+}
+
+namespace {
+
+// Text of others (paths, a list's names) as valid UTF-8: a byte that is no UTF-8 becomes
+// U+FFFD; with escape, a control character becomes \xNN.
+std::string cleanText(std::string_view text, bool escape) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = decodeUtf8(text, pos);
+        if (escape && (c < 0x20 || c == 0x7F)) {
+            static const char kDigits[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
+        } else {
+            appendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+std::string shown(std::string_view text) {
+    return cleanText(text, true);
+}
+
+std::string placeText(const DatPlace& p) {
+    std::string s = shown(p.path);
+    if (p.entry >= 0)
+        s += " (file " + std::to_string(p.entry) + " on the image: " + shown(p.name) + ")";
+    return s;
+}
+
+}  // namespace
+
+std::string datReport(const DatReport& r, const DatReportParts& parts, ReportFormat format) {
+    if (format == ReportFormat::Json) {
+        const auto clean = [](std::string_view t) { return cleanText(t, false); };
+        JsonWriter j;
+        j.beginObject().key("dats").beginArray();
+        for (const DatCounts& d : r.dats) {
+            j.beginObject().key("name").value(clean(d.dat.name));
+            j.key("version").value(clean(d.dat.version)).key("file").value(clean(d.dat.file));
+            j.key("games").value(d.dat.games).key("files").value(d.dat.roms);
+            j.key("have").value(d.have).key("missing").value(d.missing).key("bad").value(d.bad);
+            j.endObject();
+        }
+        j.endArray().key("unknownCount").value(static_cast<int>(r.unknown.size()));
+        const auto items = [&](const char* name, const std::vector<DatItem>& list,
+                               bool withPlaces) {
+            j.key(name).beginArray();
+            for (const DatItem& i : list) {
+                j.beginObject().key("dat").value(clean(i.dat)).key("game").value(clean(i.game));
+                j.key("name")
+                    .value(clean(i.name))
+                    .key("size")
+                    .value(static_cast<long long>(i.size));
+                j.key("crc").value(i.crc);
+                if (withPlaces) {
+                    j.key("places").beginArray();
+                    for (const DatPlace& p : i.places) {
+                        j.beginObject()
+                            .key("path")
+                            .value(clean(p.path))
+                            .key("entry")
+                            .value(p.entry);
+                        j.key("name").value(clean(p.name)).key("renamed").value(p.renamed);
+                        j.key("crc").value(p.crc).endObject();
+                    }
+                    j.endArray();
+                }
+                j.endObject();
+            }
+            j.endArray();
+        };
+        if (parts.have)
+            items("have", r.have, true);
+        if (parts.missing)
+            items("missing", r.missing, false);
+        if (parts.bad)
+            items("bad", r.bad, true);
+        if (parts.unknown) {
+            j.key("unknown").beginArray();
+            for (const UnknownFile& u : r.unknown) {
+                j.beginObject().key("path").value(clean(u.path));
+                j.key("size").value(static_cast<long long>(u.size)).key("crc").value(u.crc);
+                j.endObject();
+            }
+            j.endArray();
+        }
+        j.endObject();
+        return j.str() + "\n";
+    }
+    std::string out;
+    if (format == ReportFormat::Csv) {
+        out = csvRow({"status", "dat", "game", "dat name", "size", "dat crc", "path", "entry",
+                      "current name", "current crc", "renamed"});
+        const auto rows = [&](const char* status, const std::vector<DatItem>& list) {
+            for (const DatItem& i : list) {
+                if (i.places.empty()) {
+                    out += csvRow({status, shown(i.dat), shown(i.game), shown(i.name),
+                                   std::to_string(i.size), i.crc, "", "", "", "", ""});
+                }
+                for (const DatPlace& p : i.places) {
+                    out += csvRow({status, shown(i.dat), shown(i.game), shown(i.name),
+                                   std::to_string(i.size), i.crc, shown(p.path),
+                                   p.entry < 0 ? "" : std::to_string(p.entry), shown(p.name), p.crc,
+                                   p.renamed ? "yes" : "no"});
+                }
+            }
+        };
+        if (parts.have)
+            rows("have", r.have);
+        if (parts.missing) {
+            for (const DatItem& i : r.missing) {
+                out += csvRow({"missing", shown(i.dat), shown(i.game), shown(i.name),
+                               std::to_string(i.size), i.crc, "", "", "", "", ""});
+            }
+        }
+        if (parts.bad)
+            rows("bad", r.bad);
+        if (parts.unknown) {
+            for (const UnknownFile& u : r.unknown) {
+                const std::size_t slash = u.path.rfind('/');
+                out +=
+                    csvRow({"unknown", "", "", "", std::to_string(u.size), "", shown(u.path), "",
+                            shown(slash == std::string::npos ? u.path : u.path.substr(slash + 1)),
+                            u.crc, ""});
+            }
+        }
+        return out;
+    }
+    for (const DatCounts& d : r.dats) {
+        out += shown(d.dat.name);
+        if (!d.dat.version.empty())
+            out += " (" + shown(d.dat.version) + ")";
+        out += ": " + std::to_string(d.dat.roms) + " files, " + std::to_string(d.have) + " have, " +
+               std::to_string(d.missing) + " missing, " + std::to_string(d.bad) + " bad\n";
+    }
+    out += "unknown: " + std::to_string(r.unknown.size()) + " files in no list\n";
+    const auto title = [&](const DatItem& i) {
+        return shown(i.dat) + ": " + shown(i.game) + ": " + shown(i.name) + " (" +
+               std::to_string(i.size) + " bytes" + (i.crc.empty() ? "" : ", crc " + i.crc) + ")";
+    };
+    if (parts.have && !r.have.empty()) {
+        out += "\nhave:\n";
+        for (const DatItem& i : r.have) {
+            out += "  " + title(i) + "\n";
+            for (const DatPlace& p : i.places) {
+                out += "    " + placeText(p);
+                if (p.renamed)
+                    out += " (not the list's name)";
+                out += "\n";
+            }
+        }
+    }
+    if (parts.missing && !r.missing.empty()) {
+        out += "\nmissing:\n";
+        for (const DatItem& i : r.missing)
+            out += "  " + title(i) + "\n";
+    }
+    if (parts.bad && !r.bad.empty()) {
+        out += "\nbad (the name and size of a listed file, other checksums):\n";
+        for (const DatItem& i : r.bad) {
+            out += "  " + title(i) + "\n";
+            for (const DatPlace& p : i.places)
+                out += "    " + placeText(p) + ", crc " + p.crc + "\n";
+        }
+    }
+    if (parts.unknown && !r.unknown.empty()) {
+        out += "\nunknown:\n";
+        for (const UnknownFile& u : r.unknown)
+            out += "  " + shown(u.path) + " (" + std::to_string(u.size) + " bytes, crc " + u.crc +
+                   ")\n";
     }
     return out;
 }

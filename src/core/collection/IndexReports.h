@@ -25,4 +25,16 @@ std::string searchReport(const std::vector<SearchHit>& hits, ReportFormat format
 // Identical images, then files on several images, each largest first.
 std::string dupesReport(const DupeReport& report, ReportFormat format);
 
+// The parts of a list report: what is had, missing, unknown or bad.
+struct DatReportParts {
+    bool have = true, missing = true, unknown = true, bad = true;
+};
+
+// The collection against its lists of known files. Text: a line per list with its
+// counts, then each part asked for. CSV: one row per place of a file (had or bad),
+// per missing file and per unknown file, with the collection's name of a file beside
+// the list's, so a user can rename by it. Every text is valid UTF-8; text and CSV show
+// control characters as \xNN.
+std::string datReport(const DatReport& report, const DatReportParts& parts, ReportFormat format);
+
 }  // namespace qv

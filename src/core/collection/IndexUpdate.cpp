@@ -1,6 +1,7 @@
 #include "collection/IndexUpdate.h"
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -113,24 +114,85 @@ class ResultQueue {
     bool closed_ = false;
 };
 
+// The other files: those new or changed checksummed (they are small, and few beside
+// the images), those gone removed. Inside the run's last transaction.
+bool updateOtherFiles(CollectionIndex& index, const std::vector<std::string>& roots,
+                      const std::vector<std::string>& files, const UpdateOptions& options,
+                      UpdateCounts& counts, std::string& error) {
+    const auto known = index.knownOtherFiles();
+    std::unordered_set<std::string> present;
+    for (const std::string& f : files) {
+        const std::optional<FileStamp> stamp = stampOf(f);
+        if (!stamp)
+            continue;
+        ++counts.otherSeen;
+        present.insert(f);
+        const auto it = known.find(f);
+        if (it != known.end() && it->second.stamp == *stamp)
+            continue;
+        std::string why;
+        const std::optional<FileChecksums> sums = checksumsOfFile(f, why);
+        if (!sums) {
+            ++counts.failed;
+            if (options.failure)
+                options.failure(f, why);
+            continue;
+        }
+        if (!index.storeOtherFile(f, *stamp, sums, error)) {
+            error = f + ": " + error;
+            return false;
+        }
+        ++counts.otherRead;
+    }
+    for (const auto& [path, file] : known) {
+        if (!present.count(path) && under(path, roots)) {
+            if (!index.removeOtherFile(file.id, error))
+                return false;
+            ++counts.otherRemoved;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string updateSummary(const UpdateCounts& c) {
     std::string s = std::to_string(c.seen) + " images: " + std::to_string(c.read) + " read (";
     s += std::to_string(c.added) + " new), " + std::to_string(c.unchanged) + " unchanged, ";
     s += std::to_string(c.removed) + " removed, " + std::to_string(c.failed) + " not read";
+    if (c.otherSeen > 0 || c.otherRemoved > 0) {
+        s += "; " + std::to_string(c.otherSeen) + " other files: " + std::to_string(c.otherRead) +
+             " read, " + std::to_string(c.otherRemoved) + " removed";
+    }
     if (c.aborted)
         s += "; interrupted, run again to complete";
     return s;
 }
 
+bool isListedFileExtension(const std::string& ext) {
+    if (ext.size() == 4 && (ext[1] == 'P' || ext[1] == 'S' || ext[1] == 'U') &&
+        std::isdigit(static_cast<unsigned char>(ext[2])) &&
+        std::isdigit(static_cast<unsigned char>(ext[3])))
+        return true;
+    for (const char* e : {".PRG", ".SEQ", ".USR", ".TAP", ".CRT", ".NIB", ".NBZ", ".REU"}) {
+        if (ext == e)
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> collectionFiles(const std::vector<std::string>& roots,
-                                         std::vector<std::string>* missing) {
+                                         std::vector<std::string>* missing,
+                                         std::vector<std::string>* others) {
     std::vector<std::string> files;
     for (const std::string& root : roots) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(root, ec)) {
-            files.push_back(normalPath(root));
+            const std::string ext = upperExtension(fileNamePart(root));
+            if (others && isListedFileExtension(ext) && !isOwnExtension(ext))
+                others->push_back(normalPath(root));
+            else
+                files.push_back(normalPath(root));
             continue;
         }
         // Archives stay whole here: the update decides whether to read them again.
@@ -139,10 +201,16 @@ std::vector<std::string> collectionFiles(const std::vector<std::string>& roots,
             const std::string ext = upperExtension(fileNamePart(f));
             if (isOwnExtension(ext) || isArchiveExtension(ext))
                 files.push_back(std::move(f));
+            else if (others && isListedFileExtension(ext))
+                others->push_back(std::move(f));
         }
     }
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
+    if (others) {
+        std::sort(others->begin(), others->end());
+        others->erase(std::unique(others->begin(), others->end()), others->end());
+    }
     return files;
 }
 
@@ -152,7 +220,8 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
     std::vector<std::string> roots;
     for (const std::string& r : rootArgs)
         roots.push_back(normalPath(r));
-    const std::vector<std::string> files = collectionFiles(roots);
+    std::vector<std::string> otherFiles;
+    const std::vector<std::string> files = collectionFiles(roots, nullptr, &otherFiles);
     const auto known = index.knownImages();
     const auto withoutImage = index.archivesWithoutImage();
 
@@ -378,6 +447,8 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
         }
         if (ok)
             counts.removed = static_cast<int>(vanished.size());
+        if (ok)
+            ok = updateOtherFiles(index, roots, otherFiles, options, counts, error);
     }
     if (open) {
         if (ok) {

@@ -275,20 +275,13 @@ TEST(CollectionIndex, RefusesWhatIsNotItsOwnAndLeavesItAlone) {
         {"another program's database",
          [&](const std::string& f) { setPragmas(f, "CREATE TABLE t(x); INSERT INTO t VALUES(1)"); },
          "another program"},
-        {"another schema version",
+        {"an index of a later version",
          [&](const std::string& f) {
              std::string e;
              CollectionIndex::open(f, CollectionIndex::Access::Update, e);
-             setPragmas(f, "PRAGMA user_version = 1");  // the first version's index
+             setPragmas(f, "PRAGMA user_version = 99");
          },
-         "schema version 1"},
-        {"the schema before the format column",
-         [&](const std::string& f) {
-             std::string e;
-             CollectionIndex::open(f, CollectionIndex::Access::Update, e);
-             setPragmas(f, "PRAGMA user_version = 2");
-         },
-         "schema version 2"},
+         "schema version 99"},
     };
     for (const Case& c : cases) {
         const std::string file = tmp.file("db");
@@ -302,6 +295,87 @@ TEST(CollectionIndex, RefusesWhatIsNotItsOwnAndLeavesItAlone) {
         }
         EXPECT_EQ(test::readFile(file), before) << c.what;
     }
+}
+
+// An index an earlier version of the program wrote holds nothing the images do not: an
+// update builds it anew, a reader says so and leaves it alone.
+TEST(CollectionIndex, AnEarlierVersionsIndexIsRebuiltByAnUpdate) {
+    for (const int version : {1, 2, 3}) {
+        Collection c;
+        {
+            sqlite3* h = nullptr;
+            sqlite3_open(c.db.c_str(), &h);
+            const std::string sql =
+                "CREATE TABLE images(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE);"
+                "CREATE TABLE entries(id INTEGER PRIMARY KEY, image_id INTEGER);"
+                "CREATE INDEX entries_image ON entries(image_id);"
+                "INSERT INTO images(path) VALUES('/gone/old.d64');"
+                "PRAGMA application_id = " +
+                std::to_string(kIndexApplicationId) +
+                "; PRAGMA user_version = " + std::to_string(version);
+            ASSERT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(h);
+        }
+        const std::string before = test::readFile(c.db);
+        std::string error;
+        EXPECT_FALSE(CollectionIndex::open(c.db, CollectionIndex::Access::Read, error));
+        EXPECT_NE(error.find("an update (quorvane-cli index) rebuilds it"), std::string::npos)
+            << error;
+        EXPECT_EQ(test::readFile(c.db), before);
+
+        {
+            auto index = CollectionIndex::open(c.db, CollectionIndex::Access::Update, error);
+            ASSERT_TRUE(index) << error;
+            EXPECT_EQ(index->rebuiltFrom(), version);
+            EXPECT_EQ(index->counts().images, 0);
+        }
+        EXPECT_EQ(queryInt(c.db, "PRAGMA user_version"), kIndexSchemaVersion);
+        EXPECT_EQ(c.update().read, 4);
+        EXPECT_EQ(c.open(CollectionIndex::Access::Read)->search("loader").size(), 3u);
+        EXPECT_EQ(c.open()->rebuiltFrom(), 0);
+    }
+}
+
+// The trigram index only narrows down the images to read: whatever the pattern, it finds
+// what reading every image's keys finds, also after images changed and went.
+TEST(CollectionIndex, TheTrigramIndexFindsWhatReadingEveryImageFinds) {
+    Collection c;
+    DiskBuilder d;
+    d.format("QUOTES \"AND\" MORE", "Q1");
+    d.addFile("SAY \"HI\"", 0x82, test::filler(10, 1));
+    d.addFile("\xD3HIFTED LOADER", 0x82, test::filler(10, 2));
+    d.addEntry({0x82, {17, 0}, test::rawName({'S', 0xC1, 0xD3, 'X', 'Y'}), {}, 0, 0, {}, 1});
+    d.save(c.root + "/odd.d64");
+    c.update();
+    const char* const patterns[] = {
+        "ELITE",        "elite",   "*lit*",    "*LOAD?R*",   "[kl]oader", "*oad*",
+        "OTHER",        "g1",      "*",        "",           "*\"*",      "*\"hi\"*",
+        "*ite",         "elite*",  "*a\"b*",   "*[!x]ader*", "*and\" m*", "*hifted*",
+        "*ifted load*", "*s??xy*", "*\\*oad*", "*games*",    "*ame*",
+    };
+    const auto same = [&](const char* when) {
+        const auto index = c.open(CollectionIndex::Access::Read);
+        for (const char* p : patterns) {
+            const auto indexed = index->search(p, CollectionIndex::SearchWay::KeyIndex);
+            const auto scanned = index->search(p, CollectionIndex::SearchWay::Scan);
+            ASSERT_EQ(indexed.size(), scanned.size()) << when << ": " << p;
+            for (std::size_t i = 0; i < indexed.size(); ++i) {
+                EXPECT_EQ(indexed[i].path, scanned[i].path) << when << ": " << p;
+                EXPECT_EQ(indexed[i].entry, scanned[i].entry) << when << ": " << p;
+            }
+        }
+    };
+    same("first update");
+    DiskBuilder renamed = gameDisk("OTHER", 8);
+    renamed.addFile("FRESH NAME", 0x82, test::filler(20, 3));
+    renamed.save(c.root + "/c.d64");
+    touchLater(c.root + "/c.d64");
+    std::filesystem::remove(c.root + "/sub/copy of a.D64");
+    c.update();
+    same("after a change");
+    EXPECT_EQ(c.open(CollectionIndex::Access::Read)->search("*fresh*").size(), 1u);
+    EXPECT_EQ(c.open(CollectionIndex::Access::Read)->search("*loader*").size(), 3u);
+    EXPECT_EQ(queryInt(c.db, "SELECT count(*) FROM key_index WHERE key_index MATCH 'loa'"), 3);
 }
 
 TEST(CollectionIndex, NamesTheFormatOfEveryImage) {
@@ -382,7 +456,14 @@ TEST(CollectionIndex, ARunKilledMidwayIsCompletedByTheNext) {
         raw.push_back(a.data());
     raw.push_back(nullptr);
     // Kill at a moment that lies inside the run, whatever the machine's speed: once the
-    // first batches are in the file.
+    // first batches are in the file, beyond what a new, empty index holds.
+    std::uintmax_t empty = 0;
+    {
+        std::string e;
+        const std::string file = tmp.file("empty.db");
+        ASSERT_TRUE(CollectionIndex::open(file, CollectionIndex::Access::Update, e)) << e;
+        empty = std::filesystem::file_size(file);
+    }
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, cli.c_str(), nullptr, nullptr, raw.data(), environ), 0);
     const auto start = std::chrono::steady_clock::now();
@@ -391,7 +472,7 @@ TEST(CollectionIndex, ARunKilledMidwayIsCompletedByTheNext) {
         std::error_code ec, walEc;
         const auto size = std::filesystem::file_size(db, ec);
         const auto wal = std::filesystem::file_size(db + "-wal", walEc);
-        if ((!ec ? size : 0) + (!walEc ? wal : 0) > 200000)
+        if ((!ec ? size : 0) + (!walEc ? wal : 0) > empty + 200000)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
