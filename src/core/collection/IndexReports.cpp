@@ -1,5 +1,6 @@
 #include "collection/IndexReports.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "screen/ScreenUnicode.h"
@@ -113,7 +114,17 @@ std::string dupesReport(const DupeReport& report, ReportFormat format) {
             j.key("paths").beginArray();
             for (const std::string& p : g.paths)
                 j.value(p);
-            j.endArray().endObject();
+            j.endArray();
+            // A path that is not UTF-8 shows replacement characters above; the raw bytes of
+            // every path of the group then follow in the same order.
+            const auto notUtf8 = [](const std::string& p) { return !isValidUtf8(p); };
+            if (std::any_of(g.paths.begin(), g.paths.end(), notUtf8)) {
+                j.key("pathsBytes").beginArray();
+                for (const std::string& p : g.paths)
+                    j.byteArray(reinterpret_cast<const std::uint8_t*>(p.data()), p.size());
+                j.endArray();
+            }
+            j.endObject();
         }
         j.endArray().key("files").beginArray();
         for (const FileGroup& g : report.files) {

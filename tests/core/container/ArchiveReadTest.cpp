@@ -376,6 +376,14 @@ TEST(ArchiveRead, OddNamesArePrintedSafely) {
             EXPECT_TRUE(contains(search.out, "\\x1b]0;TITLE\\x07\\x1b[2J")) << search.out;
         }
     }
+    // The three members hold one disk: a group of identical images, whose JSON keeps the
+    // raw bytes of its paths beside their printable form.
+    const test::CliRun dupes =
+        test::runCli("dupes --db '" + tmp.file("i.db") + "' --format json", tmp);
+    EXPECT_EQ(dupes.status, 0) << dupes.err;
+    EXPECT_TRUE(isValidUtf8(dupes.out));
+    EXPECT_TRUE(noRawControls(dupes.out));
+    EXPECT_TRUE(contains(dupes.out, "\"pathsBytes\"")) << dupes.out;
 }
 
 // An archive that gives no image is one status in every command that reads images.
