@@ -380,6 +380,7 @@ int Listing::listFiles(RunKind runKind) {
         host_->setProgress(i);
         const std::string& path = fileList[static_cast<std::size_t>(i)];
         DetectContext ctx{options_, dialogs_, abortFlag_, saveDir, log_};
+        host_->showOpening(path);
         OpenResult opened = openForListing(path, ctx);
         if (opened.outcome == OpenOutcome::Stop)
             break;
@@ -410,6 +411,8 @@ int Listing::listFiles(RunKind runKind) {
             break;
         }
     }
+    // The path shown ends on the last image listed, not on one skipped after it.
+    host_->showOpening(currentImage_);
     host_->runFinished();
     return listed;
 }
