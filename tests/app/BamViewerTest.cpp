@@ -865,6 +865,8 @@ void BamViewerTest::damagedImagesThroughEveryWindow() {
         const int catalogued = f.form->session().catalogue().rowCount();
         f.openOn(path);
         const int rows = f.form->session().blockMap().rowCount();
+        // Every other image is viewed as hex dumps, the rest as characters.
+        f.form->session().viewerOptions().convertToChars = i % 2 == 0;
         for (int row = 0; row < rows; ++row) {
             f.bam()->viewFile(row, ExtractMode::View);
             f.bam()->detokenizeRow(row);
