@@ -62,15 +62,17 @@ class ScriptedChooser : public app::FileChooser {
     };
     std::deque<QStringList> openAnswers;
     QStringList openCaptions, openFolders;
+    std::vector<std::string> openFilters;
     std::deque<std::optional<SaveChoice>> saveAnswers;
     std::vector<SaveRequest> saveRequests;
     std::deque<QString> folderAnswers;
     QStringList folderStarts;
 
     QStringList openFiles(QWidget*, const QString& caption, const QString& folder,
-                          const std::string&) override {
+                          const std::string& filter) override {
         openCaptions << caption;
         openFolders << folder;
+        openFilters.push_back(filter);
         if (openAnswers.empty())
             return {};
         QStringList a = openAnswers.front();

@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -25,7 +29,8 @@
 #include "geos/GeosViewers.h"
 #include "image/Geometry.h"
 #include "listing/ListingExport.h"
-#include "platform/RichTextView.h"
+#include "platform/ListingTextView.h"
+#include "support/BasicPrograms.h"
 #include "support/GeosDocumentsDisk.h"
 #include "support/GoldenImage.h"
 #include "viewer/TfFileViewer.h"
@@ -118,6 +123,8 @@ class BamViewerTest : public QObject {
     void viewBlockShowsSixteenRows();
     void exportWithoutStartAddress();
     void damagedFileIsSavedOnlyWhenTheUserAsks();
+    void messagesBelongToTheWindowThatAsked();
+    void aFileOfThousandsOfBlocksOpensAtOnceInEveryMode();
     void removeErrorInfoShortensTheImage();
     void clearThenListAgain();
     void programSaveRefusedForText();
@@ -372,7 +379,7 @@ void BamViewerTest::viewAndDetokenizeFromTheList() {
     QVERIFY(f.viewer()->detokenizeAction()->isEnabled());
     QTest::keyClick(f.list(), Qt::Key_T);
     QCOMPARE(f.viewer()->state(), ViewerState::BamFileListed);
-    QVERIFY(f.viewer()->view()->toPlainText().contains(QStringLiteral("PRINT")));
+    QVERIFY(f.viewer()->view()->plainText().contains(QStringLiteral("PRINT")));
     const std::size_t colouredRanges = f.viewer()->view()->toDocument().ranges.size();
     QVERIFY(colouredRanges > 0);
     // A new file viewer font from the options keeps the listing and its colours.
@@ -380,11 +387,11 @@ void BamViewerTest::viewAndDetokenizeFromTheList() {
     f.form->applyChangedFonts(fontBit(FontSlot::FileViewer));
     QCOMPARE(f.viewer()->state(), ViewerState::BamFileListed);
     QCOMPARE(f.viewer()->view()->toDocument().ranges.size(), colouredRanges);
-    QCOMPARE(qRound(f.viewer()->view()->document()->defaultFont().pointSizeF()), 14);
+    QCOMPARE(qRound(f.viewer()->view()->font().pointSizeF()), 14);
     // List again shows the dump, never the listing.
     f.viewer()->listAction()->trigger();
     QCOMPARE(f.viewer()->state(), ViewerState::BamFile);
-    QVERIFY(!f.viewer()->view()->toPlainText().contains(QStringLiteral("PRINT")));
+    QVERIFY(!f.viewer()->view()->plainText().contains(QStringLiteral("PRINT")));
     // No temporary file is left behind.
     QVERIFY(!std::filesystem::exists(temporaryFolder() + "__TempTok.tmp"));
 }
@@ -452,8 +459,14 @@ void BamViewerTest::aChosenBasicModeCountsAtOnce() {
         QTest::keyClick(f.list(), Qt::Key_T);
         QCOMPARE(f.viewer()->state(), ViewerState::BamFileListed);
         QCOMPARE(f.viewer()->status(3), QString::fromLatin1(c.mode));
-        QCOMPARE(f.viewer()->view()->toPlainText().contains(QStringLiteral("HIRES")), c.hires);
+        QCOMPARE(f.viewer()->view()->plainText().contains(QStringLiteral("HIRES")), c.hires);
     }
+    // The mode's name is not cut off in the status bar at the window's smallest size.
+    f.viewer()->resize(1, f.viewer()->height());
+    QCoreApplication::processEvents();
+    auto* panel = f.viewer()->findChild<QLabel*>(QStringLiteral("status3"));
+    QVERIFY(panel);
+    QVERIFY(panel->width() >= panel->fontMetrics().horizontalAdvance(panel->text()));
 }
 
 void BamViewerTest::fileViewerKeysRunTheirCommands() {
@@ -508,7 +521,7 @@ void BamViewerTest::viewBlockShowsSixteenRows() {
     QCOMPARE(f.viewer()->status(2), QStringLiteral("Track: 18 ($12)"));
     QCOMPARE(f.viewer()->status(3), QStringLiteral("Sector: 0 ($00)"));
     const QStringList lines =
-        f.viewer()->view()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        f.viewer()->view()->plainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 16);
     QVERIFY(lines.front().startsWith(QStringLiteral("00000  12 01 41")));
     QVERIFY(lines.back().startsWith(QStringLiteral("000F0  ")));
@@ -568,6 +581,103 @@ void BamViewerTest::damagedFileIsSavedOnlyWhenTheUserAsks() {
     QCOMPARE(readFile(f.tmp.file("SAVED.PRG")), std::string(data.begin(), data.end()));
 }
 
+// The block map's export report and the file viewer's save error come up over the
+// window whose command it was, with the program's own message boxes: their parent is
+// that window, not the main window (which the window manager would raise with them).
+// The save error names the file that could not be written.
+void BamViewerTest::messagesBelongToTheWindowThatAsked() {
+    Fixture f;
+    f.form.reset();
+    f.open({}, true);
+    f.openOn(f.save(plainDisk(), "plain.d64"));
+    struct Shown {
+        QString text;
+        QWidget* parent = nullptr;
+    };
+    std::vector<Shown> shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shown.push_back(
+            {box->text(), box->parentWidget() ? box->parentWidget()->window() : nullptr});
+        box->accept();
+    });
+    answer.start(5);
+
+    f.list()->setCurrentRow(0);
+    f.chooser.saveAnswers.push_back(
+        FileChooser::SaveChoice{QString::fromStdString(f.tmp.file("NAME.PRG")), 0});
+    QTest::keyClick(f.list(), Qt::Key_E);
+    QCOMPARE(shown.size(), std::size_t{1});
+    QVERIFY(shown[0].text.startsWith(QStringLiteral("1 File(s) Exported to Folder ")));
+    QCOMPARE(shown[0].parent, static_cast<QWidget*>(f.bam()));
+
+    QTest::keyClick(f.list(), Qt::Key_V);
+    QCOMPARE(f.viewer()->state(), ViewerState::BamFile);
+    const std::string nowhere = f.tmp.file("no such folder/OUT.PRG");
+    f.chooser.saveAnswers.push_back(FileChooser::SaveChoice{QString::fromStdString(nowhere), 3});
+    f.viewer()->saveAs();
+    QCOMPARE(shown.size(), std::size_t{2});
+    QVERIFY2(shown[1].text.contains(QString::fromStdString(nowhere)), qPrintable(shown[1].text));
+    QCOMPARE(shown[1].parent, static_cast<QWidget*>(f.viewer()));
+}
+
+// A D81 file of 3,051 blocks (the largest a 1581 holds, less its directory) shown as
+// characters is a single line of 775 KB; detokenized, a listing of over 10,000 lines: it
+// opens, and the window answers, at once in each mode (hex dump, characters, detokenized). The
+// bound is loose; the benchmark measures the time beside the extraction's.
+void BamViewerTest::aFileOfThousandsOfBlocksOpensAtOnceInEveryMode() {
+    Fixture f;
+    DiskBuilder b(80);
+    b.format("RELFILETEST", "RT");
+    const Bytes data = test::bigBasicProgram(3051 * 254);
+    b.addFile("BIG", 0x82, data);
+    f.openOn(f.save(b, "big.d81"));
+    f.list()->setCurrentRow(0);
+    QCOMPARE(f.list()->count(), 1);
+
+    // The longest time the event loop did not answer while each mode filled the view.
+    const auto longestStall = [&](const std::function<void()>& fill) {
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        tick.start(1);
+        bool done = false;
+        QTimer::singleShot(0, [&] {
+            fill();
+            done = true;
+        });
+        clock.start();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        (void)f.viewer()->grab();
+        return std::max(longest, clock.elapsed() - last);
+    };
+    for (const bool chars : {false, true}) {
+        f.form->session().viewerOptions().convertToChars = chars;
+        const qint64 stall = longestStall([&] { QTest::keyClick(f.list(), Qt::Key_V); });
+        QCOMPARE(f.viewer()->state(), ViewerState::BamFile);
+        QVERIFY2(stall < 5000, qPrintable(QString::number(stall)));
+        const std::size_t expectedLength = chars ? data.size() : data.size() / 16 * 74 - 2;
+        QVERIFY2(f.viewer()->view()->textLength() >= expectedLength - 16,
+                 qPrintable(QString::number(f.viewer()->view()->textLength())));
+        // The end of the text is reached and drawn.
+        QTest::keyClick(f.viewer()->view(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(f.viewer()->view()->caret(), f.viewer()->view()->textLength());
+    }
+    const qint64 stall = longestStall([&] { QTest::keyClick(f.list(), Qt::Key_T); });
+    QVERIFY2(stall < 5000, qPrintable(QString::number(stall)));
+    QCOMPARE(f.viewer()->state(), ViewerState::BamFileListed);
+    QVERIFY(f.viewer()->view()->lines().lineCount() > 10000);
+}
+
 void BamViewerTest::removeErrorInfoShortensTheImage() {
     Fixture f;
     DiskBuilder e = plainDisk(35, true);
@@ -589,13 +699,13 @@ void BamViewerTest::clearThenListAgain() {
     Fixture f;
     f.openOn(f.save(plainDisk(), "plain.d64"));
     f.bam()->viewFile(0, ExtractMode::View);
-    const QString shown = f.viewer()->view()->toPlainText();
+    const QString shown = f.viewer()->view()->plainText();
     QVERIFY(!shown.isEmpty());
     f.viewer()->clearContent();
-    QVERIFY(f.viewer()->view()->toPlainText().isEmpty());
+    QVERIFY(f.viewer()->view()->plainText().isEmpty());
     QCOMPARE(f.viewer()->state(), ViewerState::BamFile);
     f.viewer()->listAgain();
-    QCOMPARE(f.viewer()->view()->toPlainText(), shown);
+    QCOMPARE(f.viewer()->view()->plainText(), shown);
 }
 
 void BamViewerTest::programSaveRefusedForText() {
@@ -640,7 +750,7 @@ void BamViewerTest::textImportTruncates() {
     test::writeFile(text, "0123456789ABCDEFGHIJ");
     f.host.messageAnswers = {MessageAnswer::Yes};
     QVERIFY(f.viewer()->importText(text));
-    QCOMPARE(f.viewer()->view()->toPlainText(), QStringLiteral("0123456789"));
+    QCOMPARE(f.viewer()->view()->plainText(), QStringLiteral("0123456789"));
     QVERIFY(!std::filesystem::exists(temporaryFolder() + "__TempTXT.TXT"));
 }
 
@@ -767,7 +877,7 @@ void BamViewerTest::brokenChainsReportAndKeepWhatWasRead() {
         QVERIFY(!f.host.errors.empty());
         QCOMPARE(f.host.errors.back().message, c.message);
         QCOMPARE(f.viewer()->state(), ViewerState::BamFile);
-        QVERIFY(!f.viewer()->view()->toPlainText().isEmpty());
+        QVERIFY(!f.viewer()->view()->plainText().isEmpty());
     }
     QCOMPARE(readFile(image), before);
 }
@@ -798,6 +908,8 @@ void BamViewerTest::damagedImagesThroughEveryWindow() {
         const int catalogued = f.form->session().catalogue().rowCount();
         f.openOn(path);
         const int rows = f.form->session().blockMap().rowCount();
+        // Every other image is viewed as hex dumps, the rest as characters.
+        f.form->session().viewerOptions().convertToChars = i % 2 == 0;
         for (int row = 0; row < rows; ++row) {
             f.bam()->viewFile(row, ExtractMode::View);
             f.bam()->detokenizeRow(row);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -341,11 +342,12 @@ class GeosViewersTest : public QObject {
         QCOMPARE(w.host.errors.size(), std::size_t(1));
     }
 
-    void zoomKeysAgreeInBothPictureWindows() {
+    void zoomKeysAgreeInEveryPictureWindow() {
         // What a key types decides, on the main keyboard and the numeric pad alike, in
-        // the font window (steps of 0.25) and the album (steps of 0.5).
+        // the font window and GeoPaint (steps of 0.25) and the album (steps of 0.5).
         World w;
         QVERIFY(w.viewers.openEntry(AlbumRow));
+        QVERIFY(w.viewers.openEntry(PaintRow));
         QVERIFY(w.viewers.openEntry(FontRow));
         struct Key {
             Qt::Key key;
@@ -368,6 +370,8 @@ class GeosViewersTest : public QObject {
              0.25},
             {w.viewers.albumWindow(), [&] { return w.viewers.albumWindow()->album().zoomFactor(); },
              0.5},
+            {w.viewers.geoPaintWindow(),
+             [&] { return w.viewers.geoPaintWindow()->view().zoomFactor(); }, 0.25},
         };
         for (const Window& win : windows) {
             for (const Key& k : keys) {
@@ -377,6 +381,28 @@ class GeosViewersTest : public QObject {
                 QCOMPARE(win.zoom(), 1.0 + k.steps * win.step);
             }
         }
+        // Zooming in grows the font window and GeoPaint with their pictures, so that a
+        // second row of glyphs is not cut off, and within the screen.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        app::TfShowFont* font = w.viewers.fontWindow();
+        QTest::keyClick(font, Qt::Key_Asterisk, Qt::KeypadModifier);
+        const QSize fontAt100 = font->size();
+        // Zoomed in until the picture is taller than the window was.
+        for (int i = 0; i < 40 && font->view().shownHeight() <= fontAt100.height() + 8; ++i)
+            QTest::keyClick(font, Qt::Key_Plus);
+        QVERIFY(font->view().shownHeight() > fontAt100.height() + 8);
+        QVERIFY(font->height() >= std::min(font->view().shownHeight(), screen.height()));
+        QVERIFY(font->width() >= std::min(font->view().shownWidth(), screen.width()));
+        QVERIFY(font->height() <= screen.height());
+        app::TfGeoPaint* paint = w.viewers.geoPaintWindow();
+        QTest::keyClick(paint, Qt::Key_Asterisk, Qt::KeypadModifier);
+        const QSize paintAt100 = paint->size();
+        QTest::keyClick(paint, Qt::Key_Plus);
+        QCOMPARE(paint->pictureWidget()->size(), QSize(800, 900));
+        QVERIFY(paint->width() > paintAt100.width() || paint->width() >= screen.width());
+        QTest::keyClick(paint, Qt::Key_Minus);
+        QTest::keyClick(paint, Qt::Key_Minus);
+        QCOMPARE(paint->pictureWidget()->size(), QSize(480, 540));
     }
 
     void albumPagesAndZooms() {

@@ -86,7 +86,8 @@ class ListingTextViewTest : public QObject {
     void findWithEachOptionStopsAtTheEnd();
     void savedAndImportedFilesAsTheRichTextViewWroteThem();
     void fontChangeAndCharacterSetKeepTheLineOnTop();
-    void aScreenReaderReadsTheCurrentLine();
+    void aScreenReaderReadsTheWholeListing();
+    void wordWrapShowsALongLineAsRows();
     void aSetTextLimitIsAskedAboutAndTheDefaultHasNone();
 };
 
@@ -292,8 +293,11 @@ void ListingTextViewTest::fontChangeAndCharacterSetKeepTheLineOnTop() {
     QCOMPARE(view->font().pointSizeF(), displayFont(bigger).pointSizeF());
 }
 
-void ListingTextViewTest::aScreenReaderReadsTheCurrentLine() {
-    Listed f(2);
+// A screen reader reads the whole listing through the text interface, as it reads a
+// plain-text editor: any range, far from the caret, by character, word and line, with
+// each line break one character; the caret and the selection in the same offsets.
+void ListingTextViewTest::aScreenReaderReadsTheWholeListing() {
+    Listed f(3);
     ListingTextView* view = f.view();
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
     QVERIFY(a);
@@ -302,29 +306,89 @@ void ListingTextViewTest::aScreenReaderReadsTheCurrentLine() {
     QVERIFY(a->state().readOnly);
     QAccessibleTextInterface* t = a->textInterface();
     QVERIFY(t);
+    view->setCaret(0);
+    const QString all = view->plainText();
+    QCOMPARE(t->characterCount(), static_cast<int>(all.size()));
+    QCOMPARE(t->text(0, t->characterCount()), all);
+
+    // The third image's header, read while the caret stays at the start.
     const LineIndex& lines = view->lines();
-    const std::size_t header = f.form->listing().marks().starts()[1];
+    const std::size_t header = f.form->listing().marks().starts()[2];
     const std::size_t line = lines.lineOf(header);
-    view->setCaret(header + 3);
     const QString expected = view->lineText(line);
-    QVERIFY(expected.contains(QStringLiteral("DISK")));
-    QCOMPARE(t->characterCount(), static_cast<int>(expected.size()));
-    QCOMPARE(t->text(0, t->characterCount()), expected);
-    QCOMPARE(t->cursorPosition(), 3);
+    QVERIFY(expected.contains(QStringLiteral("LAST DISK")));
+    const int at = static_cast<int>(all.indexOf(QStringLiteral("LAST DISK")));
     int s = 0, e = 0;
-    QCOMPARE(t->textAtOffset(3, QAccessible::LineBoundary, &s, &e), expected);
-    QCOMPARE(a->text(QAccessible::Value), expected);
-    // The next line once the caret moves down.
-    view->setFocus();
-    QTest::keyClick(view, Qt::Key_Down);
-    QCOMPARE(t->text(0, t->characterCount()), view->lineText(line + 1));
-    // A selection on the line is reported in the line's characters.
-    view->setCaret(lines.lineStart(line) + 2);
-    view->setCaret(lines.lineStart(line) + 6, true);
+    QCOMPARE(t->textAtOffset(at, QAccessible::LineBoundary, &s, &e), expected);
+    QCOMPARE(t->text(s, e), expected);
+    QCOMPARE(t->textAtOffset(at + 2, QAccessible::WordBoundary, &s, &e), QStringLiteral("LAST "));
+    QCOMPARE(s, at);
+    QCOMPARE(t->textAtOffset(at, QAccessible::CharBoundary, &s, &e), QStringLiteral("L"));
+    QCOMPARE(t->cursorPosition(), 0);
+    QCOMPARE(view->caret(), std::size_t{0});
+    // The lines before and after it.
+    QCOMPARE(t->textBeforeOffset(at, QAccessible::LineBoundary, &s, &e), view->lineText(line - 1));
+    QCOMPARE(t->textAfterOffset(at, QAccessible::LineBoundary, &s, &e), view->lineText(line + 1));
+    QVERIFY(t->textAfterOffset(at, QAccessible::WordBoundary, &s, &e)
+                .startsWith(QStringLiteral("DISK")));
+    QCOMPARE(s, at + 5);
+    QCOMPARE(t->textAfterOffset(t->characterCount(), QAccessible::LineBoundary, &s, &e), QString());
+    QCOMPARE(s, -1);
+
+    // The caret and a selection, in characters of the whole text.
+    view->setCaret(header + 3);
+    QCOMPARE(t->cursorPosition(), static_cast<int>(header + 3 - line));
+    QCOMPARE(t->text(t->cursorPosition(), t->cursorPosition() + 1),
+             QString(all.at(static_cast<qsizetype>(header + 3 - line))));
+    t->setSelection(0, at, at + 4);
+    QCOMPARE(view->selectedText(), QStringLiteral("LAST"));
     QCOMPARE(t->selectionCount(), 1);
     t->selection(0, &s, &e);
-    QCOMPARE(s, 2);
-    QCOMPARE(e, 6);
+    QCOMPARE(s, at);
+    QCOMPARE(e, at + 4);
+    QCOMPARE(a->text(QAccessible::Value), expected);
+}
+
+// With word wrap a line longer than the view shows as rows of as many characters as fit;
+// the caret goes down by rows, a click finds its character, and switching back gives one
+// row per line.
+void ListingTextViewTest::wordWrapShowsALongLineAsRows() {
+    ListingTextView view;
+    view.resize(300, 200);
+    view.show();
+    std::string text(1000, 'A');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('A' + i % 26);
+    text += "\r\nSHORT\r\n";
+    view.showText(text, text.size());
+    QCOMPARE(view.rowCount(), std::size_t{3});
+    view.setWordWrap(true);
+    const std::size_t columns = view.wrapColumns();
+    QVERIFY(columns > 5 && columns < 100);
+    const std::size_t longRows = (1000 + columns - 1) / columns;
+    QCOMPARE(view.rowCount(), longRows + 2);
+    QCOMPARE(view.rowStart(1), columns);
+    QCOMPARE(view.rowEnd(longRows - 1), std::size_t{1000});
+    QCOMPARE(view.rowOf(1000), longRows - 1);
+    QCOMPARE(view.rowStart(longRows), std::size_t{1002});
+    QCOMPARE(view.horizontalScrollBar()->maximum(), 0);
+    // Down keeps the column on the next row of the same line.
+    view.setCaret(3);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(view.caret(), columns + 3);
+    QCOMPARE(view.positionAt(view.characterRect(columns + 3).topLeft() + QPoint(1, 1)),
+             columns + 3);
+    // A narrower view has more rows; the text at the top stays at the top.
+    view.showLineAtTop(2);
+    const std::size_t top = view.rowStart(view.firstVisibleLine());
+    view.resize(200, 200);
+    QVERIFY(view.wrapColumns() < columns);
+    QVERIFY(view.rowStart(view.firstVisibleLine()) <= top);
+    QVERIFY(view.rowEnd(view.firstVisibleLine()) >= top);
+    view.setWordWrap(false);
+    QCOMPARE(view.rowCount(), std::size_t{3});
+    QVERIFY(view.horizontalScrollBar()->maximum() > 0);
 }
 
 void ListingTextViewTest::aSetTextLimitIsAskedAboutAndTheDefaultHasNone() {

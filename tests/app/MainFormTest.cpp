@@ -91,6 +91,8 @@ class MainFormTest : public QObject {
     void questionsGoThroughTheSeam();
     void closesCleanlyAfterEachRealQuestion();
     void thePathFieldShowsTheImageAQuestionIsAbout();
+    void commandLineNamesSubDirectoriesAndMembers();
+    void loadOffersEveryFormatFirst();
     void copyingAndReversingAreDrawnWhenSet();
     void saveAsThreeFormatsAndImportBack();
     void findTwiceSelectsSecondFreeBlocksLine();
@@ -401,22 +403,119 @@ void MainFormTest::closesCleanlyAfterEachRealQuestion() {
     }
 }
 
-// A run puts an image's path up only a few times a second, but a question about an
-// image comes after its path is on show.
+// A run puts an image's path up only a few times a second, but every question and error
+// about an image comes after its path is on show: those asked while it is opened (its
+// extension, its size, its extended BAM, a tape that cannot be read) as well as those
+// asked while it is listed (a crosslink). Afterwards the field names the last image
+// listed.
 void MainFormTest::thePathFieldShowsTheImageAQuestionIsAbout() {
     TempDir images;
     const std::string plain = makeImage(images, "1-plain.d64", "PLAIN");
-    const std::string crosslinked = images.file("2-crosslinked.d64");
+    const std::string odd = images.file("2-odd.img");
+    DiskBuilder().format("ODD NAME", "QV").save(odd);
+    const std::string forty = images.file("3-forty.d64");
+    DiskBuilder(40).format("FORTY", "QV").save(forty);
+    const std::string size = images.file("4-size.d64");
+    test::writeFile(size, std::string(100000, '\0'));
+    const std::string tape = images.file("5-broken.t64");
+    test::writeFile(tape, "C64S tape image file" + std::string(60, '\xFF'));
+    const std::string crosslinked = images.file("6-crosslinked.d64");
     test::crosslinkedDisk().save(crosslinked);
+    const std::string last = makeImage(images, "7-last.d64", "LAST");
+    const std::string skipped = images.file("8-skipped.d64");
+    test::writeFile(skipped, std::string(100, '\0'));
+
     test::MainFormWindow w;
     w.runEventInterval = 1000000;
     w.open();
-    QStringList shown;
-    w.host.onQuestion = [&](const QuestionRequest&) { shown << w.form->pathText(); };
-    w.form->dropPaths({QString::fromStdString(plain), QString::fromStdString(crosslinked)});
-    QVERIFY(!shown.isEmpty());
-    for (const QString& path : shown)
-        QCOMPARE(path, QString::fromStdString(crosslinked));
+    // Every question answered with its first button ("OK", "List Anyway"): the run goes on.
+    for (int i = 0; i < 10; ++i)
+        w.host.questionAnswers.push_back(QuestionReply{1, 0, false, false});
+    std::vector<std::pair<std::string, QString>> asked;  // what about, the field then
+    w.host.onQuestion = [&](const QuestionRequest& q) {
+        asked.emplace_back(q.form->caption, w.form->pathText());
+    };
+    w.host.onError = [&](const ErrorLayout& e) {
+        asked.emplace_back(e.caption + " " + e.line1, w.form->pathText());
+    };
+    QStringList dropped;
+    for (const std::string& p : {plain, odd, forty, size, tape, crosslinked, last, skipped})
+        dropped << QString::fromStdString(p);
+    w.form->dropPaths(dropped);
+
+    const struct Expected {
+        const char* about;
+        std::string path;
+    } expected[] = {
+        {"Wrong File Extension...", odd},      {"Extended BAM could not be detected...", forty},
+        {"Unsupported Filesize...", size},     {"Error in File...", tape},
+        {"Crosslinked Entry...", crosslinked},
+    };
+    for (const Expected& e : expected) {
+        const auto it = std::find_if(asked.begin(), asked.end(), [&](const auto& a) {
+            return a.first.find(e.about) != std::string::npos;
+        });
+        QStringList all;
+        for (const auto& a : asked)
+            all << QString::fromStdString(a.first);
+        QVERIFY2(it != asked.end(),
+                 qPrintable(QString::fromLatin1(e.about) + QStringLiteral(" in ") +
+                            all.join(QLatin1Char('|'))));
+        QCOMPARE(it->second, QString::fromStdString(e.path));
+    }
+    QCOMPARE(w.form->pathText(), QString::fromStdString(last));
+}
+
+// A 1581 sub-directory named on the command line ("IMAGE.d81/NAME") is listed as the
+// command-line program lists it, beside an image inside an archive.
+void MainFormTest::commandLineNamesSubDirectoriesAndMembers() {
+    TempDir images;
+    DiskBuilder d81(80);
+    d81.format("ROOT", "RT");
+    d81.subDirectory("DIR-TEST", 41, 3, {"INSIDE1"});
+    const std::string image = images.file("partition1581.d81");
+    d81.save(image);
+    DiskBuilder zipped;
+    zipped.format("ZIPPED", "Z1");
+    const std::string zip = images.file("games.zip");
+    test::writeBytes(zip,
+                     test::archiveBytes(test::ArchiveType::Zip, {{"one.d64", zipped.bytes()}}));
+
+    Fixture f({image + "/DIR-TEST", zip + "/one.d64"});
+    f.form->listCommandLineImages();
+    QCOMPARE(f.host.messages, std::vector<std::string>{});
+    QCOMPARE(f.form->listing().imagesListed(), 2);
+    const std::string text = f.windowText();
+    QVERIFY(text.find("INSIDE1") != std::string::npos);
+    QVERIFY(text.find("ZIPPED") != std::string::npos);
+}
+
+// "Load..." offers first every image and archive the program reads, then the D64
+// masks: the first filter shows every such file of a folder, in either case.
+void MainFormTest::loadOffersEveryFormatFirst() {
+    TempDir folder;
+    const QStringList files{QStringLiteral("a.d64"), QStringLiteral("B.D71"),
+                            QStringLiteral("c.d81"), QStringLiteral("d.G64"),
+                            QStringLiteral("e.t64"), QStringLiteral("f.zip"),
+                            QStringLiteral("g.7z"),  QStringLiteral("h.tar"),
+                            QStringLiteral("i.tgz"), QStringLiteral("j.d64.gz")};
+    for (const QString& name : files)
+        test::writeFile(folder.file(name.toStdString()), "x");
+    test::writeFile(folder.file("notes.txt"), "x");
+    Fixture f;
+    f.form->load();
+    QCOMPARE(f.chooser.openFilters.size(), std::size_t{1});
+    const QStringList filters = qtFilter(f.chooser.openFilters[0]).split(QStringLiteral(";;"));
+    QVERIFY(filters.size() > 1);
+    QVERIFY(filters[1].startsWith(QStringLiteral("D64 Images")));
+    QVERIFY(filters.last().startsWith(QStringLiteral("All FIles")));
+    const QString first = filters[0];
+    const QStringList patterns =
+        first.mid(first.lastIndexOf(QLatin1Char('(')) + 1).chopped(1).split(QLatin1Char(' '));
+    QStringList shown =
+        QDir(QString::fromStdString(folder.path())).entryList(patterns, QDir::Files);
+    shown.sort(Qt::CaseInsensitive);
+    QCOMPARE(shown, files);
 }
 
 // After a run the listing is copied into the window and its headers coloured without

@@ -29,8 +29,9 @@ class ScriptedDialogHost : public DialogHost {
     std::vector<std::string> messages;
     std::vector<SaveFileRequest> saveFileRequests;
 
-    // Called as each question is asked, before it is answered.
+    // Called as each question or error is asked, before it is answered.
     std::function<void(const QuestionRequest&)> onQuestion;
+    std::function<void(const ErrorLayout&)> onError;
 
     QuestionReply showQuestion(const QuestionRequest& request) override {
         questions.push_back(request);
@@ -44,6 +45,8 @@ class ScriptedDialogHost : public DialogHost {
     }
     int showError(const ErrorLayout& layout) override {
         errors.push_back(layout);
+        if (onError)
+            onError(layout);
         if (!errorAnswers.empty()) {
             const int r = errorAnswers.front();
             errorAnswers.pop_front();

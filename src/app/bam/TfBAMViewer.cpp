@@ -522,6 +522,7 @@ bool TfBAMViewer::enterSubDirectory(int row) {
 }
 
 void TfBAMViewer::viewBlock(TrackSector ts) {
+    const AskingWindow asking(this);
     const std::string& path = map().imagePath();
     const int offset = map().blockOffset(ts);
     if (offset < 0 || path.empty())
@@ -548,6 +549,7 @@ void TfBAMViewer::viewBlock(TrackSector ts) {
 }
 
 bool TfBAMViewer::viewFile(int row, ExtractMode mode) {
+    const AskingWindow asking(this);
     if (row < 0) {
         viewer_.clearContent();
         viewer_.setBamRow(-1);
@@ -618,6 +620,7 @@ void TfBAMViewer::exportSelected() {
     const std::vector<int> rows = fileList_->selectedRows();
     if (rows.empty())
         return;
+    const AskingWindow asking(this);
     const QString folder = qs(exportName_.empty() ? session_.saveFolder() : exportName_);
     const std::optional<FileChooser::SaveChoice> choice = chooser_.saveFile(
         this, QStringLiteral("Save as..."), folder, kExportFilter, QStringLiteral("PRG"));
@@ -633,6 +636,7 @@ void TfBAMViewer::exportSelected() {
 }
 
 void TfBAMViewer::removeErrorInfo() {
+    const AskingWindow asking(this);
     BlockMapContext ctx{
         session_.listerOptions(), session_.dialogs(),
         upperLower_ && upperLower_() ? CharMode::UpperLower : CharMode::UpperGraphics};

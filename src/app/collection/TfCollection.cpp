@@ -510,8 +510,9 @@ void TfCollection::updateProgressed(int done, int images) {
 
 void TfCollection::updateFinished(const UpdateCounts& counts, const QString& error,
                                   const QStringList& failures) {
+    // A finished update shows a full bar; one that failed an empty one.
     progress_->setRange(0, 1);
-    progress_->setValue(0);
+    progress_->setValue(error.isEmpty() ? 1 : 0);
     setUpdating(false);
     if (!error.isEmpty()) {
         status_->setText(error);

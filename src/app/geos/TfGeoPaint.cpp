@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -14,6 +16,7 @@
 #include "platform/Commands.h"
 #include "platform/QtDialogHost.h"
 #include "platform/QtText.h"
+#include "platform/ZoomKeys.h"
 
 namespace qv::app {
 
@@ -33,6 +36,10 @@ TfGeoPaint::TfGeoPaint(GeosReaderContext& context, FileChooser& chooser, QWidget
     save_ = picture->addAction(QStringLiteral("&Save as..."));
     save_->setShortcuts({QKeySequence(QKeySequence::SaveAs), QKeySequence(QKeySequence::Save)});
     connect(save_, &QAction::triggered, this, &TfGeoPaint::saveAs);
+    QMenu* zoom = menuBar_->addMenu(QStringLiteral("&Zoom"));
+    zoom->addAction(QStringLiteral("&100%\t*"), this, &TfGeoPaint::zoom100);
+    zoom->addAction(QStringLiteral("Zoom &in\t+"), this, &TfGeoPaint::zoomIn);
+    zoom->addAction(QStringLiteral("Zoom &out\t-"), this, &TfGeoPaint::zoomOut);
     layout->setMenuBar(menuBar_);
 
     scroll_ = new QScrollArea(this);
@@ -43,6 +50,8 @@ TfGeoPaint::TfGeoPaint(GeosReaderContext& context, FileChooser& chooser, QWidget
     picture_->setAccessibleName(QStringLiteral("GeoPaint picture"));
     picture_->setGeometry(0, 0, kGeoPaintWidth, kGeoPaintHeight);
     panel_->resize(kGeoPaintWidth, kGeoPaintHeight);
+    // The zoom keys reach the window from the picture's scroll area too.
+    setFocusPolicy(Qt::StrongFocus);
     scroll_->setWidget(panel_);
     scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_);
@@ -88,12 +97,62 @@ void TfGeoPaint::saveAs() {
 
 void TfGeoPaint::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    layoutPage();
+}
+
+void TfGeoPaint::layoutPage() {
     // The panel widens with the window beyond 672 pixels; the picture stays in its
     // middle.
+    const int pageWidth = std::max(1, view_.shownWidth());
+    const int pageHeight = std::max(1, view_.shownHeight());
     const int w = GeoPaintView::panelWidth(width());
-    const int inner = std::max(kGeoPaintWidth, std::min(w, scroll_->viewport()->width()));
-    panel_->resize(inner, kGeoPaintHeight);
-    picture_->move((inner - kGeoPaintWidth) / 2, 0);
+    const int inner = std::max(pageWidth, std::min(w, scroll_->viewport()->width()));
+    picture_->resize(pageWidth, pageHeight);
+    panel_->resize(inner, pageHeight);
+    picture_->move((inner - pageWidth) / 2, 0);
+}
+
+void TfGeoPaint::zoom100() {
+    view_.zoom100();
+    zoomed();
+}
+
+void TfGeoPaint::zoomIn() {
+    view_.zoomIn();
+    zoomed();
+}
+
+void TfGeoPaint::zoomOut() {
+    view_.zoomOut();
+    zoomed();
+}
+
+void TfGeoPaint::zoomed() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s && isVisible() && !isMaximized() && !isFullScreen()) {
+        // The strips around the page: the menu, the scroll area's frame and its bar.
+        const int stripWidth = width() - scroll_->viewport()->width();
+        const int stripHeight = height() - scroll_->viewport()->height();
+        const QRect room = s->availableGeometry();
+        const GeoPaintView::ClientSize grown = view_.grownClient(
+            {width(), height()}, stripWidth, stripHeight, {room.width(), room.height()});
+        if (grown.width != width() || grown.height != height()) {
+            resize(grown.width, grown.height);
+            // Kept on the screen as it grows.
+            const QRect frame = frameGeometry();
+            move(std::clamp(frame.left(), room.left(),
+                            std::max(room.left(), room.right() - frame.width())),
+                 std::clamp(frame.top(), room.top(),
+                            std::max(room.top(), room.bottom() - frame.height())));
+        }
+    }
+    layoutPage();
+}
+
+void TfGeoPaint::keyPressEvent(QKeyEvent* event) {
+    if (zoomByKey(event, *this))
+        return;
+    QWidget::keyPressEvent(event);
 }
 
 bool TfGeoPaint::eventFilter(QObject* watched, QEvent* event) {

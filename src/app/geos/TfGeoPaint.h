@@ -15,8 +15,9 @@ class FileChooser;
 class GeosPictureWidget;
 
 // The GeoPaint window: the 640 x 720 page in a scroll area, centred as the window
-// widens, with the menu "Monochrome" and "Save as...". The engine's GeoPaintView
-// decodes, keeps the document and scrolls; the window shows its picture.
+// widens, with the menus "Monochrome", "Save as..." and the zoom of the other picture
+// windows (its keys too); zooming in grows the window with the page, within the screen. The
+// engine's GeoPaintView decodes, keeps the document and scrolls; the window shows its picture.
 class TfGeoPaint : public QWidget {
     Q_OBJECT
   public:
@@ -30,6 +31,9 @@ class TfGeoPaint : public QWidget {
 
     void toggleMonochrome();
     void saveAs();
+    void zoom100();
+    void zoomIn();
+    void zoomOut();
     // The folder "Save as..." starts in.
     void setSaveFolder(std::function<QString()> folder) { saveFolder_ = std::move(folder); }
 
@@ -42,9 +46,14 @@ class TfGeoPaint : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void refresh();
+    // Sizes the page and its panel to the zoom factor and centres the page.
+    void layoutPage();
+    // After a zoom: the page at its new size, the window grown to show it.
+    void zoomed();
 
     GeosReaderContext& context_;
     FileChooser& chooser_;

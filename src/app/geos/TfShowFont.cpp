@@ -109,8 +109,11 @@ void TfShowFont::zoom100() {
 }
 
 void TfShowFont::zoomIn() {
+    const bool resizeWindow = !view_.resizedSinceShown();
     view_.zoomIn();
     refresh();
+    if (resizeWindow)
+        sizeClientToView();
 }
 
 void TfShowFont::zoomOut() {

@@ -486,6 +486,10 @@ void TfMainForm::showCurrentImage(const std::string& path) {
     }
 }
 
+void TfMainForm::showOpening(const std::string& path) {
+    showCurrentImage(path);
+}
+
 void TfMainForm::showRunPosition() {
     progress_->setValue(shownProgress_);
     if (pathPending_) {
@@ -613,7 +617,7 @@ void TfMainForm::runListing(RunKind runKind) {
 
 void TfMainForm::load() {
     const QStringList files =
-        fileChooser_->openFiles(this, QStringLiteral("Open..."), qs(loadStart_), kLoadFilter);
+        fileChooser_->openFiles(this, QStringLiteral("Open..."), qs(loadStart_), loadFilter());
     // A cancelled dialog leaves the listing as it was.
     if (files.isEmpty())
         return;

@@ -165,6 +165,7 @@ class TfMainForm : public QMainWindow, private RunHost, private ListingView {
     void setProgress(int position) override;
     void setStatus(StatusPanel panel, const std::string& text) override;
     void showCurrentImage(const std::string& path) override;
+    void showOpening(const std::string& path) override;
     void processEvents() override;
     void runFinished() override;
     void showRunPosition();

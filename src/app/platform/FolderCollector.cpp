@@ -7,6 +7,7 @@
 
 #include "container/ImageSource.h"
 #include "listing/FileList.h"
+#include "listing/SubDirectory.h"
 #include "platform/FileSearch.h"
 
 namespace qv::app {
@@ -49,8 +50,9 @@ FolderCollector::Result FolderCollector::collect(const std::vector<std::string>&
                 search_->waitUntilIdle();
             std::sort(found.begin(), found.end(), lessNoCase);
             r.files.insert(r.files.end(), found.begin(), found.end());
-        } else if ((!ec && fs::exists(st)) || imageExists(item)) {
-            // A file, or an image inside an archive (ARCHIVE/MEMBER).
+        } else if ((!ec && fs::exists(st)) || holdingImageExists(item)) {
+            // A file, an image inside an archive (ARCHIVE/MEMBER) or a 1581 sub-directory
+            // (IMAGE.d81/NAME): the same names the command-line program lists.
             r.files.push_back(item);
         } else {
             r.missing.push_back(item);

@@ -19,6 +19,8 @@ namespace {
 
 // The padding left and right of the text, in pixels.
 constexpr int kMargin = 4;
+// Rows longer than this are drawn in part, where they are in sight.
+constexpr std::size_t kLongRow = 2048;
 
 const std::array<QChar, 256>& cp437Chars() {
     static const std::array<QChar, 256> table = [] {
@@ -58,8 +60,11 @@ Rgb toRgb(const QColor& c) {
     return static_cast<Rgb>(c.rgb() & 0xFFFFFFu);
 }
 
-// What a screen reader reads of the view: the line of the caret, with the caret's
-// column and the part of the selection on that line.
+// What a screen reader reads of the view: the whole text, as a plain-text editor gives
+// it, each CR LF as one line feed. Every call reads just the part it asks for from the
+// text where it lies, so a listing of millions of lines is read as quickly as a short
+// one. Offsets are characters of that text; the view's byte positions differ by one
+// for every line break before them.
 class ListingAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit ListingAccessible(ListingTextView* view)
@@ -78,71 +83,75 @@ class ListingAccessible : public QAccessibleWidget, public QAccessibleTextInterf
         return s;
     }
     QString text(QAccessible::Text t) const override {
+        // The value is the caret's line: a whole collection's listing as one string
+        // would be built anew at each question; the text interface reads the rest.
         if (t == QAccessible::Value)
-            return currentLine();
+            return view()->lineText(lines().lineOf(view()->caret()));
         return QAccessibleWidget::text(t);
     }
 
-    // QAccessibleTextInterface, in characters of the current line.
     void selection(int index, int* start, int* end) const override {
         *start = *end = 0;
         if (index != 0 || !view()->hasSelection())
             return;
-        const std::size_t from = lineStart(), to = lineEnd();
-        const std::size_t s = std::clamp(view()->selectionStart(), from, to);
-        const std::size_t e = std::clamp(view()->selectionEnd(), from, to);
-        *start = static_cast<int>(s - from);
-        *end = static_cast<int>(e - from);
+        *start = offsetOf(view()->selectionStart());
+        *end = offsetOf(view()->selectionEnd());
     }
-    int selectionCount() const override {
-        int s = 0, e = 0;
-        selection(0, &s, &e);
-        return e > s ? 1 : 0;
-    }
+    int selectionCount() const override { return view()->hasSelection() ? 1 : 0; }
     void addSelection(int start, int end) override { setSelection(0, start, end); }
     void removeSelection(int) override { view()->setCaret(view()->caret()); }
     void setSelection(int, int start, int end) override {
-        view()->setCaret(lineStart() + static_cast<std::size_t>(std::max(start, 0)));
-        view()->setCaret(lineStart() + static_cast<std::size_t>(std::max(end, 0)), true);
+        view()->setCaret(positionOf(start));
+        view()->setCaret(positionOf(end), true);
     }
-    int cursorPosition() const override { return static_cast<int>(view()->caret() - lineStart()); }
-    void setCursorPosition(int position) override {
-        view()->setCaret(lineStart() + static_cast<std::size_t>(std::max(position, 0)));
+    int cursorPosition() const override { return offsetOf(view()->caret()); }
+    void setCursorPosition(int position) override { view()->setCaret(positionOf(position)); }
+    int characterCount() const override {
+        return static_cast<int>(
+            std::min<std::size_t>(view()->textLength() - (lines().lineCount() - 1), INT_MAX));
     }
     QString text(int startOffset, int endOffset) const override {
-        return currentLine().mid(startOffset, endOffset - startOffset);
+        const std::size_t from = positionOf(startOffset), to = positionOf(endOffset);
+        return to > from ? decode(view()->text().substr(from, to - from)) : QString();
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                          int* end) const override {
-        const QString current = currentLine();
-        if (type == QAccessible::CharBoundary && offset >= 0 && offset < current.size()) {
-            *start = offset;
-            *end = offset + 1;
-            return current.mid(offset, 1);
-        }
-        *start = 0;
-        *end = static_cast<int>(current.size());
-        return current;
+        return boundary(offset, type, start, end);
     }
-    QString textBeforeOffset(int, QAccessible::TextBoundaryType, int* start,
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                              int* end) const override {
         *start = *end = -1;
-        return {};
+        if (type == QAccessible::NoBoundary)
+            return {};
+        if (isLineUnit(type)) {
+            const std::size_t line = lineAtOffset(static_cast<std::size_t>(std::max(offset, 0)));
+            return line == 0 ? QString() : boundary(firstOffset(line - 1), type, start, end);
+        }
+        int s = 0, e = 0;
+        (void)boundary(offset, type, &s, &e);
+        return s <= 0 ? QString() : boundary(s - 1, type, start, end);
     }
-    QString textAfterOffset(int, QAccessible::TextBoundaryType, int* start,
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                             int* end) const override {
         *start = *end = -1;
-        return {};
+        if (type == QAccessible::NoBoundary)
+            return {};
+        if (isLineUnit(type)) {
+            const std::size_t line = lineAtOffset(static_cast<std::size_t>(std::max(offset, 0)));
+            return line + 1 >= lines().lineCount()
+                       ? QString()
+                       : boundary(firstOffset(line + 1), type, start, end);
+        }
+        int s = 0, e = 0;
+        (void)boundary(offset, type, &s, &e);
+        return e >= characterCount() ? QString() : boundary(e, type, start, end);
     }
-    int characterCount() const override { return static_cast<int>(lineEnd() - lineStart()); }
     QRect characterRect(int offset) const override {
-        const QRect r =
-            view()->characterRect(lineStart() + static_cast<std::size_t>(std::max(offset, 0)));
+        const QRect r = view()->characterRect(positionOf(offset));
         return QRect(view()->viewport()->mapToGlobal(r.topLeft()), r.size());
     }
     int offsetAtPoint(const QPoint& point) const override {
-        const std::size_t pos = view()->positionAt(view()->viewport()->mapFromGlobal(point));
-        return view()->lines().lineOf(pos) == line() ? static_cast<int>(pos - lineStart()) : -1;
+        return offsetOf(view()->positionAt(view()->viewport()->mapFromGlobal(point)));
     }
     void scrollToSubstring(int startIndex, int) override {
         setCursorPosition(startIndex);
@@ -155,10 +164,88 @@ class ListingAccessible : public QAccessibleWidget, public QAccessibleTextInterf
 
   private:
     ListingTextView* view() const { return static_cast<ListingTextView*>(widget()); }
-    std::size_t line() const { return view()->lines().lineOf(view()->caret()); }
-    std::size_t lineStart() const { return view()->lines().lineStart(line()); }
-    std::size_t lineEnd() const { return view()->lines().lineEnd(line()); }
-    QString currentLine() const { return view()->lineText(line()); }
+    const LineIndex& lines() const { return view()->lines(); }
+
+    // A byte position as a character offset: each earlier CR LF is one character.
+    int offsetOf(std::size_t pos) const {
+        const std::size_t line = lines().lineOf(pos);
+        return static_cast<int>(std::min<std::size_t>(pos - line, INT_MAX));
+    }
+    // The line that holds a character offset: the last whose first character is at or
+    // before it.
+    std::size_t lineAtOffset(std::size_t offset) const {
+        std::size_t lo = 0, hi = lines().lineCount();
+        while (hi - lo > 1) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (lineFirstOffset(lines(), mid) <= offset)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+    // A character offset as a byte position; the line break's character is its CR.
+    std::size_t positionOf(int offset) const {
+        const auto o = static_cast<std::size_t>(std::max(offset, 0));
+        const std::size_t line = lineAtOffset(o);
+        return std::min(o + line, view()->textLength());
+    }
+    // The first character offset of a line.
+    static std::size_t lineFirstOffset(const LineIndex& lines, std::size_t line) {
+        return lines.lineStart(line) - line;
+    }
+    int firstOffset(std::size_t line) const {
+        return static_cast<int>(std::min<std::size_t>(lineFirstOffset(lines(), line), INT_MAX));
+    }
+    static bool isLineUnit(QAccessible::TextBoundaryType type) {
+        return type == QAccessible::LineBoundary || type == QAccessible::SentenceBoundary ||
+               type == QAccessible::ParagraphBoundary;
+    }
+
+    // The character, word, line or whole text at an offset.
+    QString boundary(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const {
+        const int count = characterCount();
+        offset = std::clamp(offset, 0, count);
+        if (type == QAccessible::NoBoundary) {
+            *start = 0;
+            *end = count;
+            return text(0, count);
+        }
+        if (type == QAccessible::CharBoundary) {
+            *start = offset;
+            *end = std::min(offset + 1, count);
+            return text(*start, *end);
+        }
+        const std::size_t line = lineAtOffset(static_cast<std::size_t>(offset));
+        const std::size_t lineFirst = lineFirstOffset(lines(), line);
+        const QString content = view()->lineText(line);
+        if (type == QAccessible::WordBoundary) {
+            // A run of letters and digits with the blanks after it, or any other single
+            // character.
+            const auto column = static_cast<qsizetype>(
+                std::min<std::size_t>(static_cast<std::size_t>(offset) - lineFirst,
+                                      static_cast<std::size_t>(content.size())));
+            qsizetype from = column, to = column;
+            if (column < content.size() && content.at(column).isLetterOrNumber()) {
+                while (from > 0 && content.at(from - 1).isLetterOrNumber())
+                    --from;
+                while (to < content.size() && content.at(to).isLetterOrNumber())
+                    ++to;
+                while (to < content.size() && content.at(to).isSpace())
+                    ++to;
+            } else if (column < content.size() ||
+                       static_cast<std::size_t>(offset) < static_cast<std::size_t>(count)) {
+                ++to;  // any other character, or the line break
+            }
+            *start = static_cast<int>(lineFirst + static_cast<std::size_t>(from));
+            *end = static_cast<int>(lineFirst + static_cast<std::size_t>(to));
+            return to > content.size() ? QStringLiteral("\n") : content.mid(from, to - from);
+        }
+        // Lines, sentences and paragraphs: the line, without its line break.
+        *start = static_cast<int>(lineFirst);
+        *end = static_cast<int>(lineFirst + static_cast<std::size_t>(content.size()));
+        return content;
+    }
 };
 
 QAccessibleInterface* accessibleFactory(const QString& className, QObject* object) {
@@ -232,6 +319,7 @@ void ListingTextView::clearText() {
 
 void ListingTextView::clearShown() {
     shown_ = 0;
+    firstRow_.clear();
     colours_.clear();
     colours_.shrink_to_fit();
     caret_ = anchor_ = 0;
@@ -253,8 +341,76 @@ void ListingTextView::reindex() {
     lines_.update(text());
     caret_ = std::min(caret_, textLength());
     anchor_ = std::min(anchor_, textLength());
+    rewrap();
     updateScrollBars();
     viewport()->update();
+}
+
+void ListingTextView::rewrap() {
+    if (!wrap_) {
+        firstRow_.clear();
+        firstRow_.shrink_to_fit();
+        return;
+    }
+    const int room = viewport()->width() - 2 * kMargin - 2;
+    columns_ = static_cast<std::size_t>(std::max(1, room / charWidth_));
+    const std::size_t count = lines_.lineCount();
+    firstRow_.resize(count + 1);
+    std::size_t row = 0;
+    for (std::size_t line = 0; line < count; ++line) {
+        firstRow_[line] = row;
+        const std::size_t length = lines_.lineEnd(line) - lines_.lineStart(line);
+        row += length == 0 ? 1 : (length + columns_ - 1) / columns_;
+    }
+    firstRow_[count] = row;
+}
+
+void ListingTextView::setWordWrap(bool on) {
+    if (wrap_ == on)
+        return;
+    const std::size_t top = rowStart(firstVisibleLine());
+    wrap_ = on;
+    rewrap();
+    updateScrollBars();
+    showLineAtTop(rowOf(top));
+    viewport()->update();
+}
+
+std::size_t ListingTextView::rowCount() const {
+    return wrapped() ? firstRow_.back() : lines_.lineCount();
+}
+
+std::size_t ListingTextView::rowOf(std::size_t pos) const {
+    const std::size_t line = lines_.lineOf(pos);
+    if (!wrapped())
+        return line;
+    const std::size_t rows = firstRow_[line + 1] - firstRow_[line];
+    const std::size_t column = pos - std::min(pos, lines_.lineStart(line));
+    return firstRow_[line] + std::min(column / columns_, rows - 1);
+}
+
+std::size_t ListingTextView::rowStart(std::size_t row) const {
+    if (!wrapped())
+        return lines_.lineStart(std::min(row, lines_.lineCount() - 1));
+    row = std::min(row, rowCount() - 1);
+    const auto it = std::upper_bound(firstRow_.begin(), firstRow_.end() - 1, row);
+    const auto line = static_cast<std::size_t>(it - firstRow_.begin()) - 1;
+    return lines_.lineStart(line) + (row - firstRow_[line]) * columns_;
+}
+
+std::size_t ListingTextView::rowEnd(std::size_t row) const {
+    const std::size_t start = rowStart(row);
+    const std::size_t lineEnd = lines_.lineEnd(lines_.lineOf(start));
+    return wrapped() ? std::min(lineEnd, start + columns_) : lineEnd;
+}
+
+QString ListingTextView::rowText(std::size_t row) const {
+    if (row >= rowCount())
+        return {};
+    const std::string_view all = text();
+    const std::size_t start = std::min(rowStart(row), all.size());
+    const std::size_t end = std::min(rowEnd(row), all.size());
+    return decode(all.substr(start, end - start));
 }
 
 void ListingTextView::setDefaultColour(const QColor& colour) {
@@ -306,12 +462,13 @@ QColor ListingTextView::colourAt(std::size_t pos) const {
 }
 
 void ListingTextView::setListingFont(const QFont& font) {
-    const std::size_t top = firstVisibleLine();
+    const std::size_t top = rowStart(firstVisibleLine());
     setFont(font);
     viewport()->setFont(font);
     updateMetrics();
+    rewrap();
     updateScrollBars();
-    showLineAtTop(top);
+    showLineAtTop(rowOf(top));
     viewport()->update();
 }
 
@@ -344,13 +501,14 @@ void ListingTextView::updateMetrics() {
 
 void ListingTextView::updateScrollBars() {
     const int visible = visibleLineCount();
-    const auto count = static_cast<long long>(lines_.lineCount());
+    const auto count = static_cast<long long>(rowCount());
     QScrollBar* v = verticalScrollBar();
     v->setRange(0, static_cast<int>(std::clamp<long long>(count - visible, 0, INT_MAX)));
     v->setPageStep(std::max(1, visible));
     v->setSingleStep(1);
+    // Wrapped rows fit the view.
     const long long width =
-        static_cast<long long>(lines_.longestLine()) * charWidth_ + 2 * kMargin + 2;
+        wrap_ ? 0 : static_cast<long long>(lines_.longestLine()) * charWidth_ + 2 * kMargin + 2;
     QScrollBar* h = horizontalScrollBar();
     h->setRange(0,
                 static_cast<int>(std::clamp<long long>(width - viewport()->width(), 0, INT_MAX)));
@@ -366,20 +524,20 @@ int ListingTextView::visibleLineCount() const {
     return std::max(1, viewport()->height() / lineHeight_);
 }
 
-void ListingTextView::showLineAtTop(std::size_t line) {
-    verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(line, INT_MAX)));
+void ListingTextView::showLineAtTop(std::size_t row) {
+    verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(row, INT_MAX)));
 }
 
 void ListingTextView::ensureCaretVisible() {
-    const std::size_t line = lines_.lineOf(caret_);
+    const std::size_t row = rowOf(caret_);
     const std::size_t top = firstVisibleLine();
     const auto visible = static_cast<std::size_t>(visibleLineCount());
-    if (line < top)
-        showLineAtTop(line);
-    else if (line >= top + visible)
-        showLineAtTop(line + 1 - visible);
-    const QString content = lineText(line);
-    const int x = lineX(content, caret_ - lines_.lineStart(line));
+    if (row < top)
+        showLineAtTop(row);
+    else if (row >= top + visible)
+        showLineAtTop(row + 1 - visible);
+    const QString content = rowText(row);
+    const int x = lineX(content, caret_ - rowStart(row));
     QScrollBar* h = horizontalScrollBar();
     if (x < h->value())
         h->setValue(std::max(0, x - kMargin));
@@ -421,15 +579,19 @@ RichDocument ListingTextView::toDocument() const {
 int ListingTextView::lineX(const QString& line, std::size_t column) const {
     const QFontMetrics fm(font());
     const auto n = static_cast<qsizetype>(std::min<std::size_t>(column, line.size()));
+    // A very long row is drawn at the font's fixed pitch (see paintEvent).
+    if (static_cast<std::size_t>(line.size()) > kLongRow)
+        return kMargin +
+               static_cast<int>(std::min<qsizetype>(n, INT_MAX / charWidth_)) * charWidth_;
     return kMargin + fm.horizontalAdvance(line.left(n));
 }
 
 QRect ListingTextView::characterRect(std::size_t pos) const {
-    const std::size_t line = lines_.lineOf(pos);
-    const QString content = lineText(line);
-    const std::size_t column = pos - lines_.lineStart(line);
+    const std::size_t row = rowOf(pos);
+    const QString content = rowText(row);
+    const std::size_t column = pos - rowStart(row);
     const int x = lineX(content, column) - horizontalScrollBar()->value();
-    const int y = (static_cast<int>(line) - static_cast<int>(firstVisibleLine())) * lineHeight_;
+    const int y = (static_cast<int>(row) - static_cast<int>(firstVisibleLine())) * lineHeight_;
     const QFontMetrics fm(font());
     const int w = column < static_cast<std::size_t>(content.size())
                       ? fm.horizontalAdvance(content.at(static_cast<qsizetype>(column)))
@@ -440,10 +602,14 @@ QRect ListingTextView::characterRect(std::size_t pos) const {
 std::size_t ListingTextView::positionAt(const QPoint& point) const {
     const long long row = point.y() < 0 ? -1 - (-point.y() / lineHeight_) : point.y() / lineHeight_;
     const long long line = std::clamp<long long>(static_cast<long long>(firstVisibleLine()) + row,
-                                                 0, static_cast<long long>(lines_.lineCount()) - 1);
+                                                 0, static_cast<long long>(rowCount()) - 1);
     const auto l = static_cast<std::size_t>(line);
-    const QString content = lineText(l);
+    const QString content = rowText(l);
     const int x = point.x() + horizontalScrollBar()->value() - kMargin;
+    if (static_cast<std::size_t>(content.size()) > kLongRow) {
+        const auto column = static_cast<std::size_t>(std::max(0, x + charWidth_ / 2) / charWidth_);
+        return rowStart(l) + std::min(column, static_cast<std::size_t>(content.size()));
+    }
     const QFontMetrics fm(font());
     int left = 0;
     std::size_t column = 0;
@@ -453,7 +619,7 @@ std::size_t ListingTextView::positionAt(const QPoint& point) const {
             break;
         left += w;
     }
-    return lines_.lineStart(l) + column;
+    return rowStart(l) + column;
 }
 
 void ListingTextView::setCaret(std::size_t pos, bool keepAnchor) {
@@ -464,7 +630,7 @@ void ListingTextView::setCaret(std::size_t pos, bool keepAnchor) {
     caret_ = std::min(caret_, lines_.lineEnd(line));
     if (!keepAnchor)
         anchor_ = caret_;
-    wantedColumn_ = caret_ - lines_.lineStart(line);
+    wantedColumn_ = caret_ - rowStart(rowOf(caret_));
     caretMoved(oldCaret, oldAnchor);
 }
 
@@ -474,7 +640,8 @@ void ListingTextView::caretMoved(std::size_t oldCaret, std::size_t oldAnchor) {
         emit selectionChanged();
     if (QAccessible::isActive()) {
         const std::size_t line = lines_.lineOf(caret_);
-        QAccessibleTextCursorEvent event(this, static_cast<int>(caret_ - lines_.lineStart(line)));
+        QAccessibleTextCursorEvent event(
+            this, static_cast<int>(std::min<std::size_t>(caret_ - line, INT_MAX)));
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -528,12 +695,12 @@ bool ListingTextView::findText(const QString& needle, bool matchCase, bool whole
 }
 
 void ListingTextView::moveVertically(long long count, bool keepAnchor) {
-    const auto line = static_cast<long long>(lines_.lineOf(caret_));
+    const auto row = static_cast<long long>(rowOf(caret_));
     const auto target = static_cast<std::size_t>(
-        std::clamp<long long>(line + count, 0, static_cast<long long>(lines_.lineCount()) - 1));
+        std::clamp<long long>(row + count, 0, static_cast<long long>(rowCount()) - 1));
     const std::size_t column = wantedColumn_;
-    const std::size_t start = lines_.lineStart(target);
-    setCaret(std::min(start + column, lines_.lineEnd(target)), keepAnchor);
+    const std::size_t start = rowStart(target);
+    setCaret(std::min(start + column, rowEnd(target)), keepAnchor);
     wantedColumn_ = column;
 }
 
@@ -544,6 +711,11 @@ void ListingTextView::keyPressEvent(QKeyEvent* event) {
     }
     if (event == QKeySequence::SelectAll) {
         selectAll();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && escapeHook) {
+        escapeHook();
+        event->accept();
         return;
     }
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
@@ -580,10 +752,10 @@ void ListingTextView::keyPressEvent(QKeyEvent* event) {
             moveVertically(page, shift);
             break;
         case Qt::Key_Home:
-            setCaret(ctrl ? 0 : lines_.lineStart(line), shift);
+            setCaret(ctrl ? 0 : rowStart(rowOf(caret_)), shift);
             break;
         case Qt::Key_End:
-            setCaret(ctrl ? textLength() : lines_.lineEnd(line), shift);
+            setCaret(ctrl ? textLength() : rowEnd(rowOf(caret_)), shift);
             break;
         default:
             QAbstractScrollArea::keyPressEvent(event);
@@ -643,7 +815,14 @@ void ListingTextView::scrollContentsBy(int, int) {
 }
 
 void ListingTextView::resizeEvent(QResizeEvent* event) {
+    const std::size_t top = wrap_ ? rowStart(firstVisibleLine()) : 0;
     QAbstractScrollArea::resizeEvent(event);
+    if (wrap_) {
+        rewrap();
+        updateScrollBars();
+        showLineAtTop(rowOf(top));
+        return;
+    }
     updateScrollBars();
 }
 
@@ -653,20 +832,33 @@ void ListingTextView::paintEvent(QPaintEvent*) {
     p.setFont(font());
     const QFontMetrics fm(font());
     const std::size_t first = firstVisibleLine();
-    const std::size_t count = lines_.lineCount();
+    const std::size_t count = rowCount();
     const int rows = viewport()->height() / lineHeight_ + 1;
-    const int dx = kMargin - horizontalScrollBar()->value();
+    const int left = kMargin - horizontalScrollBar()->value();
     const std::size_t selFrom = selectionStart(), selTo = selectionEnd();
     const QColor highlight = palette().color(QPalette::Highlight);
     const QColor highlightedText = palette().color(QPalette::HighlightedText);
     const std::size_t length = textLength();
     for (int row = 0; row < rows && first + static_cast<std::size_t>(row) < count; ++row) {
         const std::size_t line = first + static_cast<std::size_t>(row);
-        const std::size_t start = lines_.lineStart(line);
-        const std::size_t end = std::min(lines_.lineEnd(line), length);
+        std::size_t start = rowStart(line);
+        std::size_t end = std::min(rowEnd(line), length);
         if (start > length)
             break;
-        const QString content = lineText(line);
+        // Of a very long row (a file shown as one line of characters, without word
+        // wrap) only the columns in sight are decoded and drawn, at the font's fixed
+        // pitch.
+        int dx = left;
+        if (end - start > kLongRow) {
+            const auto firstColumn = static_cast<std::size_t>(
+                std::max(0, (horizontalScrollBar()->value() - kMargin) / charWidth_ - 1));
+            const auto columns = static_cast<std::size_t>(viewport()->width() / charWidth_ + 3);
+            const std::size_t from = std::min(start + firstColumn, end);
+            dx += static_cast<int>(from - start) * charWidth_;
+            start = from;
+            end = std::min(end, start + columns);
+        }
+        const QString content = decode(text().substr(start, end - start));
         const int y = row * lineHeight_;
         // The selection's background, a blank's width past the end where it goes on.
         if (selTo > selFrom && selFrom <= end && selTo > start) {
@@ -713,7 +905,7 @@ void ListingTextView::paintEvent(QPaintEvent*) {
             x += w;
         }
         // The caret, drawn steadily: a blinking one would keep a timer running.
-        if (hasFocus() && lines_.lineOf(caret_) == line) {
+        if (hasFocus() && rowOf(caret_) == line && caret_ >= start && caret_ <= end) {
             const int cx =
                 dx + fm.horizontalAdvance(content.left(static_cast<qsizetype>(caret_ - start)));
             p.fillRect(QRect(cx, y, 1, lineHeight_), defaultColour_);

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +13,14 @@
 
 namespace qv::app {
 
-// The listing window's view: code page 437 text with CR LF line ends, drawn a line at
-// a time from where it lies. Only the visible lines are decoded and painted, so a
-// listing of a whole collection shows, scrolls and searches at once.
+// The view of the listing window and the file viewer: code page 437 text with CR LF
+// line ends, drawn a line at a time from where it lies. Only the visible lines are
+// decoded and painted, so a listing of a whole collection, or a file of a thousand
+// blocks that is a single line of text, shows, scrolls and searches at once.
+//
+// With word wrap a line longer than the view is wide is shown as several rows of as
+// many characters as fit (the fonts shown are of fixed pitch); without it a row is a
+// line. Scrolling, the caret's up and down and the painting go by rows.
 //
 // The text is either the listing run's own buffer, read in place, or a text of the
 // view's own (an imported listing file). Every position is a byte offset into that
@@ -48,6 +54,9 @@ class ListingTextView : public QAbstractScrollArea {
 
     // A new font; the line at the top stays at the top.
     void setListingFont(const QFont& font);
+    // Word wrap on or off; the text at the top stays at the top.
+    void setWordWrap(bool on);
+    bool wordWrap() const { return wrap_; }
     // Caret at the start, view at the top.
     void moveToStart();
 
@@ -73,6 +82,9 @@ class ListingTextView : public QAbstractScrollArea {
     // Puts a text on the clipboard (and the X11 selection) as copy() does.
     static void copyText(const QString& text);
 
+    // Called when Escape is pressed in the view.
+    std::function<void()> escapeHook;
+
     // Searches downward from the caret, or from the end of the selection, and selects
     // the match. False when there is none.
     bool findText(const QString& text, bool matchCase, bool wholeWord);
@@ -87,10 +99,21 @@ class ListingTextView : public QAbstractScrollArea {
     // The text and its colours as a document in the view's font.
     RichDocument toDocument() const;
 
+    // The rows shown: a row is a line, or with word wrap a part of one.
+    std::size_t rowCount() const;
+    // The row that shows byte position POS (a position between two rows of a line
+    // belongs to the second one; a line's end to its last row).
+    std::size_t rowOf(std::size_t pos) const;
+    std::size_t rowStart(std::size_t row) const;
+    std::size_t rowEnd(std::size_t row) const;
+    // The characters of a row without a line break; 0 without word wrap.
+    std::size_t wrapColumns() const { return wrap_ ? columns_ : 0; }
+
+    // The first row shown (a line's number without word wrap).
     std::size_t firstVisibleLine() const;
     int visibleLineCount() const;
-    // Scrolls so that LINE is the first one shown, as far as the text reaches.
-    void showLineAtTop(std::size_t line);
+    // Scrolls so that ROW is the first one shown, as far as the text reaches.
+    void showLineAtTop(std::size_t row);
     void ensureCaretVisible();
     // The view's width that shows COLUMNS characters of the font, frame and scroll bar
     // included.
@@ -116,6 +139,12 @@ class ListingTextView : public QAbstractScrollArea {
 
   private:
     void reindex();
+    // Counts the rows of every line again (word wrap, after a change of text, width or
+    // font).
+    void rewrap();
+    // Whether the rows of the text are counted (word wrap on, the text indexed).
+    bool wrapped() const { return wrap_ && firstRow_.size() == lines_.lineCount() + 1; }
+    QString rowText(std::size_t row) const;
     void updateScrollBars();
     void updateMetrics();
     int lineX(const QString& line, std::size_t column) const;
@@ -136,6 +165,10 @@ class ListingTextView : public QAbstractScrollArea {
     int charWidth_ = 1;
     int ascent_ = 0;
     int suspended_ = 0;
+    bool wrap_ = false;
+    std::size_t columns_ = 1;
+    // With word wrap: the first row of each line, and the row count after the last.
+    std::vector<std::size_t> firstRow_;
 };
 
 }  // namespace qv::app

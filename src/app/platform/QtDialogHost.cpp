@@ -57,10 +57,33 @@ QtDialogHost::~QtDialogHost() {
         delete dialog.data();
 }
 
+namespace {
+QPointer<QWidget>& askingWindow() {
+    static QPointer<QWidget> window;
+    return window;
+}
+}  // namespace
+
+AskingWindow::AskingWindow(QWidget* window) : previous_(askingWindow()) {
+    // A command that another window's command runs reports to the window the user
+    // worked in.
+    if (!previous_)
+        askingWindow() = window ? window->window() : nullptr;
+}
+
+AskingWindow::~AskingWindow() {
+    askingWindow() = previous_;
+}
+
+QWidget* AskingWindow::current() {
+    return askingWindow().data();
+}
+
 QWidget* QtDialogHost::owner() const {
     // A window just closed may still count as active for a moment: only one on the
     // screen asks.
-    for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+    for (QWidget* w : {QApplication::activeModalWidget(), AskingWindow::current(),
+                       QApplication::activeWindow()}) {
         if (w && w->isVisible())
             return w;
     }

@@ -51,14 +51,33 @@ class QtDialogHost : public DialogHost {
                                        const std::string& preset) override;
 
   private:
-    // The window a question or report belongs to: the one the user works in (a modal
-    // dialog of this program first, then its active window), else the parent. Shown
-    // over that window alone, it leaves the stacking of the others as it is.
+    // The window a question or report belongs to: a modal dialog of this program that
+    // is open, else the window whose command asks (AskingWindow), else the active
+    // window, else the parent. Shown over that window alone, it leaves the stacking of
+    // the others as it is.
     QWidget* owner() const;
 
     QWidget* parent_;
     QFont errorFont_;
     std::array<QPointer<TfFileDialog>, 8> questions_;
+};
+
+// While alive, the questions and messages of the dialog host belong to WINDOW: a
+// window's command opens one around its work, so that what it reports comes up over
+// it even when no window of the program is active at that moment (a file dialog
+// just closed), instead of over the main window, which would then be raised with it.
+class AskingWindow {
+  public:
+    explicit AskingWindow(QWidget* window);
+    ~AskingWindow();
+    AskingWindow(const AskingWindow&) = delete;
+    AskingWindow& operator=(const AskingWindow&) = delete;
+    // The window of the outermost command that is running (the one the user gave);
+    // null outside one.
+    static QWidget* current();
+
+  private:
+    QPointer<QWidget> previous_;
 };
 
 // The file dialogs of the main window. Tests put their own in place.

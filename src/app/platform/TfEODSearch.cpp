@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
+#include <cstring>
 
 #include "image/DiskFormat.h"
 
@@ -25,6 +26,10 @@ TfEODSearch::TfEODSearch(QWidget* parent) : QWidget(parent) {
     mask_->setInsertPolicy(QComboBox::NoInsert);
     mask_->addItem(QString::fromLatin1(ownExtensionsMask()));
     mask_->setCurrentIndex(0);
+    // The box is as wide as the whole mask and shows it from its start.
+    mask_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    mask_->setMinimumContentsLength(static_cast<int>(std::strlen(ownExtensionsMask())));
+    mask_->lineEdit()->setCursorPosition(0);
     mask_->setToolTip(QStringLiteral("Enter fillename mask"));
     mask_->setAccessibleName(QStringLiteral("Specify Filename:"));
     maskLabel->setBuddy(mask_);

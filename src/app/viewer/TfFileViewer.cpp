@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,9 +20,9 @@
 #include "listing/PetsciiConversion.h"
 #include "platform/Commands.h"
 #include "platform/DisplayFont.h"
+#include "platform/ListingTextView.h"
 #include "platform/QtDialogHost.h"
 #include "platform/QtText.h"
-#include "platform/RichTextView.h"
 #include "screen/ScreenSettings.h"
 #include "screen/TfC64Screen.h"
 #include "session/Session.h"
@@ -79,16 +80,22 @@ TfFileViewer::TfFileViewer(Session& session, FileChooser& chooser, QWidget* pare
     : QMainWindow(parent, Qt::Window), session_(session), chooser_(chooser) {
     setObjectName(QStringLiteral("TfFileViewer"));
     setWindowTitle(QStringLiteral("File Viewer"));
-    view_ = new RichTextView(this);
+    // The view draws only the rows it shows: a file of thousands of blocks shown as
+    // one line of characters opens as quickly as a short one.
+    view_ = new ListingTextView(this);
     view_->setObjectName(QStringLiteral("fileViewerText"));
     view_->setAccessibleName(QStringLiteral("File Viewer"));
-    view_->setReadOnly(true);
     view_->escapeHook = [this] { abort_ = true; };
     setCentralWidget(view_);
+    // Each panel at least as wide as what it typically shows in the window's font: the
+    // window cannot be made narrower than its panels, so none is cut off.
     const int widths[3] = {120, 120, 50};
+    const char* const samples[3] = {"Fileoffset: $00000", "Startaddress: $0000", "Simons BASIC"};
     for (int i = 0; i < 3; ++i) {
         status_[i] = new QLabel(this);
-        status_[i]->setMinimumWidth(widths[i]);
+        status_[i]->setMinimumWidth(std::max(widths[i], status_[i]->fontMetrics().horizontalAdvance(
+                                                            QString::fromLatin1(samples[i])) +
+                                                            2 * status_[i]->margin() + 8));
         status_[i]->setObjectName(QStringLiteral("status%1").arg(i + 1));
         statusBar()->addWidget(status_[i], i == 2 ? 1 : 0);
     }
@@ -201,20 +208,16 @@ void TfFileViewer::appendLine(std::string_view line) {
 
 bool TfFileViewer::showBuffer() {
     view_->suspendUpdates();
-    const bool ok = view_->setCp437Text(buffer_);
-    // The font goes onto the new text before it is shown, so that it is laid out once.
-    if (ok)
-        applyFont();
+    view_->clearText();
+    view_->showText(buffer_, buffer_.size());
+    applyFont();
     view_->resumeUpdates();
-    if (!ok) {
-        session_.dialogs().message("ViewFile: Error assigning Text to RichEdit");
-        return false;
-    }
     return true;
 }
 
 void TfFileViewer::applyFont() {
-    view_->applyFont(displayFont(session_.fonts()[FontSlot::FileViewer]));
+    view_->setListingFont(displayFont(session_.fonts()[FontSlot::FileViewer]));
+    view_->moveToStart();
 }
 
 void TfFileViewer::beginContent() {
@@ -287,6 +290,7 @@ void TfFileViewer::forgetBlockMapFile() {
 }
 
 void TfFileViewer::importFile() {
+    const AskingWindow asking(this);
     const FileChooser::SaveChoice choice = chooser_.openFileWithFilter(
         this, QStringLiteral("Import Quorvane Files..."), qs(lastImport_), kImportFilter);
     if (choice.path.isEmpty())
@@ -348,8 +352,8 @@ bool TfFileViewer::importText(const std::string& path) {
         return false;
     }
     importPath_ = path;
-    view_->setDocument(r.document);
     buffer_ = r.document.text;
+    view_->showDocument(r.document);
     applyFont();
     setStatus(1, QStringLiteral("Import"));
     setStatus(2, QString());
@@ -385,7 +389,8 @@ bool TfFileViewer::runDetokenizer(std::string_view displayName,
         buffer_ = r.text;
         view_->suspendUpdates();
         view_->setDefaultColour(rgbColour(r.defaultColour));
-        view_->setCp437Text(buffer_);
+        view_->clearText();
+        view_->showText(buffer_, buffer_.size());
         const auto& colours = session_.tokens().tokenColours;
         for (const ColourRecord& c : r.colours) {
             if (c.colour >= 0 && static_cast<std::size_t>(c.colour) < colours.size())
@@ -402,6 +407,7 @@ bool TfFileViewer::runDetokenizer(std::string_view displayName,
 }
 
 void TfFileViewer::detokenize() {
+    const AskingWindow asking(this);
     if (fromBlockMap(state_)) {
         std::optional<std::vector<std::uint8_t>> bytes =
             files_ ? files_->fileBytes(bamRow_) : std::nullopt;
@@ -429,6 +435,7 @@ void TfFileViewer::detokenize() {
 }
 
 void TfFileViewer::listAgain() {
+    const AskingWindow asking(this);
     bool ok = true;
     switch (listAgainFor(state_)) {
         case ListAgain::BlockMapFile:
@@ -492,6 +499,7 @@ bool TfFileViewer::saveProgramAs(const std::string& target, bool withStartAddres
 }
 
 void TfFileViewer::saveAs() {
+    const AskingWindow asking(this);
     const std::optional<FileChooser::SaveChoice> choice =
         chooser_.saveFile(this, QStringLiteral("Save as..."), qs(session_.saveFolder()),
                           kSaveFilter, QStringLiteral("rtf"));

@@ -23,7 +23,7 @@ class Session;
 namespace qv::app {
 
 class FileChooser;
-class RichTextView;
+class ListingTextView;
 class TfC64Screen;
 
 // What the file viewer asks the block map about a file it showed from there.
@@ -65,7 +65,7 @@ class TfFileViewer : public QMainWindow {
     // Called when the window becomes active (the block map checks the main window's image).
     void setActivationHook(std::function<void()> hook) { activated_ = std::move(hook); }
 
-    // The text buffer (code page 437, CR LF line ends).
+    // The text buffer (code page 437, CR LF line ends); the view shows it where it lies.
     void appendLine(std::string_view line);
     std::size_t bufferLength() const { return buffer_.size(); }
     const std::string& buffer() const { return buffer_; }
@@ -112,7 +112,7 @@ class TfFileViewer : public QMainWindow {
     // Gives the C64 screen the text limit of the session's viewer options.
     void applyViewerOptions();
 
-    RichTextView* view() const { return view_; }
+    ListingTextView* view() const { return view_; }
     TfC64Screen* c64Screen() const { return screen_; }
     QAction* c64ScreenAction() const { return screenAction_; }
     QAction* detokenizeAction() const { return detokenizeAction_; }
@@ -140,7 +140,7 @@ class TfFileViewer : public QMainWindow {
     std::function<bool()> upperLower_;
     std::function<std::size_t()> maxText_;
     std::function<void()> activated_;
-    RichTextView* view_ = nullptr;
+    ListingTextView* view_ = nullptr;
     TfC64Screen* screen_ = nullptr;
     QLabel* status_[3] = {};
     std::string buffer_;

@@ -179,7 +179,7 @@ ExtractToFileResult extractToFile(const BlockMap& map, int row, ExtractMode mode
     r.write = replaceFileContent(target, r.extraction.data, hook);
     r.written = r.write.ok;
     if (!r.written)
-        dialogs.message("ViewFile: Failed to create Tempfile...aborted");
+        dialogs.message("ViewFile: Failed to create Tempfile...aborted\n" + target);
     return r;
 }
 

@@ -63,7 +63,8 @@ struct ExtractToFileResult {
 };
 
 // Extracts a file and writes it completely to a new file beside target, which is then
-// renamed to target. A write failure shows "ViewFile: Failed to create Tempfile...aborted".
+// renamed to target. A write failure shows "ViewFile: Failed to create Tempfile...aborted"
+// with the target's path on the next line.
 [[nodiscard]] ExtractToFileResult extractToFile(const BlockMap& map, int row, ExtractMode mode,
                                                 const std::string& target, Dialogs& dialogs,
                                                 DamagePolicy policy = DamagePolicy::Refuse,

@@ -58,6 +58,11 @@ void FontView::zoomIn() {
     }
     fit_ = false;
     zoom_ += 0.25;
+    // The window grows with its picture (within the screen) unless the user sized it.
+    if (!resizedSinceShown_) {
+        clientWidth_ = std::max(clientWidth_, std::min(shownWidth(), screenWidth));
+        clientHeight_ = std::max(clientHeight_, std::min(shownHeight(), screenHeight));
+    }
 }
 
 void FontView::zoomOut() {

@@ -56,7 +56,9 @@ class FontView {
     // Every resize of the visible window but the very first one of the program run.
     void resized(int clientWidth, int clientHeight);
 
-    // Zoom menu. Steps of 0.25; "Zoom out" stops at 0.25.
+    // Zoom menu. Steps of 0.25; "Zoom out" stops at 0.25. "Zoom in" grows the client
+    // area with the picture, within the screen, unless the window was resized since it
+    // was shown; "Zoom out" keeps it.
     void zoom100();
     void zoomIn();
     void zoomOut();

@@ -181,7 +181,7 @@ bool GeoPaintView::windowResized(GeosReaderContext& context, int windowWidth, bo
 }
 
 void GeoPaintView::wheel(int notches, int viewHeight) {
-    const int maxY = std::max(0, picture_.height - viewHeight);
+    const int maxY = std::max(0, shownHeight() - viewHeight);
     scrollY_ = std::clamp(scrollY_ - notches * 8 * wheelStep, 0, maxY);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -99,6 +101,18 @@ class GeoPaintView {
     static int panelWidth(int windowWidth) {
         return windowWidth <= 672 ? kGeoPaintWidth : windowWidth - 30;
     }
+    // The client size that shows the whole page at the zoom factor beside the window's
+    // strips (STRIP_WIDTH, STRIP_HEIGHT: its menu, frame and scroll bar), within the
+    // screen, and never below the size it has (a window that grows with its page).
+    struct ClientSize {
+        int width = 0;
+        int height = 0;
+    };
+    ClientSize grownClient(ClientSize now, int stripWidth, int stripHeight,
+                           ClientSize screen) const {
+        return {std::max(now.width, std::min(shownWidth() + stripWidth, screen.width)),
+                std::max(now.height, std::min(shownHeight() + stripHeight, screen.height))};
+    }
 
     const Image32& picture() const { return picture_; }
     bool monochrome() const { return monochrome_; }
@@ -115,7 +129,21 @@ class GeoPaintView {
     // Scrolls by wheel notches (negative: up), kept within the picture.
     void wheel(int notches, int viewHeight);
 
+    // Zoom, as in the font window: steps of 0.25, "Zoom out" stops at 0.25, "100%"
+    // shows the page at its own size. A new document keeps the factor.
+    void zoom100() { zoom_ = 1.0; }
+    void zoomIn() { zoom_ += 0.25; }
+    void zoomOut() {
+        if (zoom_ > 0.25)
+            zoom_ -= 0.25;
+    }
+    double zoomFactor() const { return zoom_; }
+    // The page as shown: its size times the factor, truncated.
+    int shownWidth() const { return static_cast<int>(kGeoPaintWidth * zoom_); }
+    int shownHeight() const { return static_cast<int>(kGeoPaintHeight * zoom_); }
+
   private:
+    double zoom_ = 1.0;
     Image32 picture_;
     bool monochrome_ = false;
     bool hasDocument_ = false;

@@ -22,6 +22,10 @@ class RunHost {
         (void)text;
     }
     virtual void showCurrentImage(const std::string& path) { (void)path; }
+    // The image the run opens next: the questions and errors of its opening are about
+    // it, so a window shows its path behind them (a path shown with them, not an image
+    // listed).
+    virtual void showOpening(const std::string& path) { (void)path; }
     // Let the window handle pending input, so that "Abort" is seen.
     virtual void processEvents() {}
     // Progress back to 0, normal cursor, "Abort" disabled.

@@ -145,9 +145,18 @@ bool UnsupportedSizeLog::write(const std::string& imagePath, std::int64_t size,
 }
 
 std::string unsupportedSizeMessage(std::int64_t size) {
+    // Every size the program reads an image of: the D64's four, then the D71's and the
+    // D81's two (without and with error bytes). G64 and T64 files are read whatever
+    // their size.
+    const DiskFormat& d71 = formatFor(kDosD71);
+    const DiskFormat& d81 = formatFor(kDosD81);
+    const auto pair = [](const DiskFormat& f) {
+        return std::to_string(f.size) + " or " + std::to_string(f.sizeWithErrors);
+    };
     return "Unsupported Filesize... " + std::to_string(size) + " Bytes (a D64 Image has " +
            std::to_string(kSize35) + ", " + std::to_string(kSize35Errors) + ", " +
-           std::to_string(kSize40) + " or " + std::to_string(kSize40Errors) + " Bytes)";
+           std::to_string(kSize40) + " or " + std::to_string(kSize40Errors) +
+           " Bytes, a D71 Image " + pair(d71) + " Bytes, a D81 Image " + pair(d81) + " Bytes)";
 }
 
 int detectDosType(DiskImage& image, bool ask, DetectContext& ctx) {

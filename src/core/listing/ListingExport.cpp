@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "host/Dialogs.h"
+#include "image/DiskFormat.h"
 #include "listing/ListingFile.h"
 #include "listing/ListingSave.h"
 #include "settings/Platform.h"
@@ -15,6 +16,14 @@
 #include "support/RtfWriter.h"
 
 namespace qv {
+
+std::string loadFilter() {
+    // The mask in capitals: the file dialog adds the small letters of each pattern.
+    std::string mask = ownExtensionsMask();
+    for (char& c : mask)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return "C64 Images and Archives (" + mask + ")|" + mask + "|" + kLoadD64Filters;
+}
 namespace {
 
 std::optional<std::string> readWholeFile(const std::string& path) {

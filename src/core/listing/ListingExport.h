@@ -16,7 +16,9 @@ class Dialogs;
 class DialogHost;
 
 // The file dialogs of the main window, as filter lists "Description|pattern|...".
-inline constexpr const char* kLoadFilter =
+// "Load...": first every image and archive the program reads, then the D64 masks.
+std::string loadFilter();
+inline constexpr const char* kLoadD64Filters =
     "D64 Images (*.D64)|*.D64|D64 File (*.*D64)|*.*D64|D64 File (*.D64*)|*.D64*|"
     "D64 File (*.*D64*)|*.*D64*|All FIles (*.*)|*.*";
 inline constexpr const char* kSaveAsFilter =

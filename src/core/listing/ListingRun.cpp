@@ -423,6 +423,7 @@ int Listing::listFiles(RunKind runKind) {
                 where.filePath(),
                 [&](const std::string& member, std::optional<DiskImage>& image,
                     const std::string& error) {
+                    host_->showOpening(member);
                     OpenResult opened = openedForListing(std::move(image), error, ctx);
                     going = listOne(i, member, opened);
                     return going;
@@ -435,9 +436,12 @@ int Listing::listFiles(RunKind runKind) {
                 archivesWithoutImage_.push_back(path);
             continue;
         }
+        host_->showOpening(path);
         OpenResult opened = openForListing(where, ctx);
         going = listOne(i, path, opened);
     }
+    // The path shown ends on the last image listed, not on one skipped after it.
+    host_->showOpening(currentImage_);
     host_->runFinished();
     return listed;
 }

@@ -303,7 +303,8 @@ TEST(Extraction, FailedWriteLeavesTheTargetAsItWas) {
             extractToFile(f.map, 0, ExtractMode::Program, target, f.dialogs, DamagePolicy::Refuse,
                           [stage](WriteStage s) { return s != stage; });
         EXPECT_FALSE(r.written) << writeStageName(stage);
-        EXPECT_EQ(f.host.messages.back(), "ViewFile: Failed to create Tempfile...aborted");
+        EXPECT_EQ(f.host.messages.back(),
+                  "ViewFile: Failed to create Tempfile...aborted\n" + target);
         EXPECT_EQ(test::readBytes(target), Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
     }
     const ExtractToFileResult ok = extractToFile(f.map, 0, ExtractMode::Program, target, f.dialogs);

@@ -176,7 +176,8 @@ TEST_F(DetectFixture, UnsupportedSizeIsLoggedInTheSaveFolder) {
     EXPECT_EQ(host.questions[0].path, tmp.file("odd.d64"));
     EXPECT_EQ(host.questions[0].message,
               "Unsupported Filesize... 174849 Bytes (a D64 Image has 174848, 175531, 196608 "
-              "or 197376 Bytes)");
+              "or 197376 Bytes, a D71 Image 349696 or 351062 Bytes, a D81 Image 819200 or "
+              "822400 Bytes)");
     EXPECT_EQ(test::readFile(tmp.file(kUnsupportedLogName)),
               tmp.file("odd.d64") + "\r\n\t-> 174849 Bytes\r\n\r\n");
     EXPECT_FALSE(std::filesystem::exists(tmp.file("__WP.test")));
