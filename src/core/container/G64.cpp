@@ -60,9 +60,11 @@ class TrackBits {
   public:
     explicit TrackBits(std::span<const std::uint8_t> track) : length_(track.size()) {
         constexpr std::size_t kTail = kDataGcrBytes + 8;
-        bytes_.resize(length_ + kTail);
-        for (std::size_t i = 0; i < bytes_.size(); ++i)
-            bytes_[i] = track[i % length_];
+        bytes_.reserve(length_ + kTail);
+        while (bytes_.size() < length_ + kTail) {
+            const std::size_t n = std::min(length_, length_ + kTail - bytes_.size());
+            bytes_.insert(bytes_.end(), track.begin(), track.begin() + static_cast<long>(n));
+        }
     }
 
     // Where every sync mark (ten or more 1 bits in a row) ends: the bit that starts a block.
