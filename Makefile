@@ -10,12 +10,13 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages: what building and running the programs needs, and what the tests add
-# (GoogleTest, cc1541 and cbmconvert for the cross-checks of images, clang-format for
+# (GoogleTest, cc1541 and cbmconvert for the cross-checks of images, p7zip-full to make a 7z
+# whose names are encrypted, which libarchive cannot write, clang-format for
 # `make format`, a virtual X server and ImageMagick for `make screenshot`, the desktop's
 # tools that check the desktop files, scdoc for the manual pages).
 RUN_PACKAGES = cmake ninja-build g++ zlib1g-dev libsqlite3-dev libxxhash-dev libarchive-dev libxml2-dev \
                nettle-dev qt6-base-dev fonts-dejavu-core
-TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev cc1541 cbmconvert clang-format \
+TEST_PACKAGES = $(RUN_PACKAGES) libgtest-dev libgmock-dev cc1541 cbmconvert p7zip-full clang-format \
                 xvfb xauth imagemagick desktop-file-utils shared-mime-info appstream scdoc
 # What `make package` adds (dpkg-shlibdeps, scdoc), and what its test needs to check the
 # package and its manual pages.

@@ -258,26 +258,27 @@ bool writeJson(std::FILE* out, const BlockMap& map, bool owners, int fileRow) {
     return j.finish() && std::fputc('\n', out) != EOF && std::fflush(out) == 0;
 }
 
-// Loads the map with its owners; false (reported) when the image is not usable.
+// Loads the map with its owners; 0, or the exit status when the image is not usable (told).
 // walkDialogs, when given, answers the owner walk instead of ctx's dialogs.
-bool loadMap(BlockMap& map, const std::string& path, BlockMapContext& ctx, const char* command,
-             Dialogs* walkDialogs = nullptr) {
+int loadMap(BlockMap& map, const std::string& path, BlockMapContext& ctx, const char* command,
+            Dialogs* walkDialogs = nullptr) {
     switch (loadBlockMap(map, path, ctx, true, walkDialogs).outcome) {
         case MapLoadOutcome::Loaded:
-            return true;
+            return 0;
         case MapLoadOutcome::NoSuchFile:
             say(stderr, "quorvane-cli %s: %s: no such file\n", command, path.c_str());
-            return false;
+            return 1;
         case MapLoadOutcome::NoOwnerGrids:
-            return false;
+            // The map has told it ("Failed to allocate memory"): memory ran out.
+            return kExitOutOfMemory;
         case MapLoadOutcome::NotOpened:
             say(stderr, "quorvane-cli %s: %s: cannot open\n", command, path.c_str());
-            return false;
+            return 1;
         case MapLoadOutcome::Unusable:
             say(stderr, "quorvane-cli %s: %s: not a usable disk image\n", command, path.c_str());
-            return false;
+            return 1;
     }
-    return false;
+    return 1;
 }
 
 // Lets a --forty-as answer stand for the block map, which never asks about it.
@@ -356,8 +357,8 @@ int runBam(const std::vector<std::string>& args) {
     applyFortyAs(dialogs, host);
     BlockMapContext ctx{session->listerOptions(), dialogs};
     BlockMap& map = session->blockMap();
-    if (!loadMap(map, image, ctx, "bam"))
-        return 1;
+    if (const int status = loadMap(map, image, ctx, "bam"))
+        return status;
     int fileRow = -1;
     if (!fileName.empty()) {
         fileRow = findRow(map, fileName);
@@ -421,8 +422,9 @@ int runExtract(const std::vector<std::string>& args) {
     BlockMap& map = session->blockMap();
     QuietWalkHost walkHost;
     Dialogs walkDialogs(walkHost);
-    if (!loadMap(map, positional[0], ctx, "extract", verbose ? nullptr : &walkDialogs))
-        return 1;
+    if (const int status =
+            loadMap(map, positional[0], ctx, "extract", verbose ? nullptr : &walkDialogs))
+        return status;
     const int row = findRow(map, positional[1]);
     if (row < 0) {
         say(stderr, "quorvane-cli extract: %s: no file %s\n", positional[0].c_str(),
@@ -500,8 +502,8 @@ int runStripErrors(const std::vector<std::string>& args) {
         return 1;
     }
     if (const std::string reason = readOnlyReason(map); !reason.empty()) {
-        say(stderr, "quorvane-cli strip-errors: %s: %s; nothing is written to it\n",
-            image.c_str(), reason.c_str());
+        say(stderr, "quorvane-cli strip-errors: %s: %s; nothing is written to it\n", image.c_str(),
+            reason.c_str());
         return 1;
     }
     if (!map.hasErrorInfo()) {

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,25 @@ bool parseSize(const std::string& text, int& size) {
     }
     size = std::atoi(text.c_str());
     return size > 0;
+}
+
+// Writes OUTPUT for INPUT; the exit status.
+int makeThumbnail(const std::string& input, const std::string& output, int size) {
+    const qv::DirectoryThumbnail thumbnail = qv::directoryThumbnail(input);
+    if (thumbnail.kind == qv::DirectoryThumbnail::Kind::None) {
+        std::fprintf(stderr, "quorvane-thumbnailer: %s: %s\n", input.c_str(),
+                     thumbnail.reason.c_str());
+        return 1;
+    }
+    const std::vector<std::uint8_t> png = qv::encodePng(qv::fitThumbnail(thumbnail.screen, size));
+    const qv::ReplaceResult written =
+        qv::replaceFileContent(output, png, {}, qv::Durability::RenamedOnly);
+    if (png.empty() || !written.ok) {
+        std::fprintf(stderr, "quorvane-thumbnailer: cannot write %s: %s\n", output.c_str(),
+                     written.error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -59,22 +80,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
-    const std::string& input = files[0];
-    const std::string& output = files[1];
-
-    const qv::DirectoryThumbnail thumbnail = qv::directoryThumbnail(input);
-    if (thumbnail.kind == qv::DirectoryThumbnail::Kind::None) {
-        std::fprintf(stderr, "quorvane-thumbnailer: %s: %s\n", input.c_str(),
-                     thumbnail.reason.c_str());
-        return 1;
+    // Memory that runs out (a limit a file manager sets) ends the run with a message and
+    // status 1, never an uncaught exception.
+    try {
+        return makeThumbnail(files[0], files[1], size);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "quorvane-thumbnailer: out of memory\n");
+    } catch (const std::length_error&) {
+        std::fprintf(stderr, "quorvane-thumbnailer: out of memory\n");
     }
-    const std::vector<std::uint8_t> png = qv::encodePng(qv::fitThumbnail(thumbnail.screen, size));
-    const qv::ReplaceResult written =
-        qv::replaceFileContent(output, png, {}, qv::Durability::RenamedOnly);
-    if (png.empty() || !written.ok) {
-        std::fprintf(stderr, "quorvane-thumbnailer: cannot write %s: %s\n", output.c_str(),
-                     written.error.c_str());
-        return 1;
-    }
-    return 0;
+    return 1;
 }

@@ -647,6 +647,20 @@ SharedBytes readArchiveMember(const std::string& archivePath, const std::string&
             return nullptr;
         }
     }
+    // A member of the archive whose data broke off ended the reading there: the member
+    // asked for may lie behind it. (A damaged archive or compressed image inside it ends
+    // only its own reading.)
+    const std::string prefix = archivePath + "/";
+    for (const std::string& note : notes) {
+        const std::size_t colon = note.find(": damaged", prefix.size());
+        if (note.compare(0, prefix.size(), prefix) != 0 || colon == std::string::npos)
+            continue;
+        const std::string name = note.substr(prefix.size(), colon - prefix.size());
+        if (name.find('/') == std::string::npos && archiveKind(name) == ArchiveKind::None) {
+            error = "damaged: the archive cannot be read this far (" + note + ")";
+            return nullptr;
+        }
+    }
     error = "not an image in " + archivePath;
     return nullptr;
 }

@@ -60,9 +60,11 @@ class TrackBits {
   public:
     explicit TrackBits(std::span<const std::uint8_t> track) : length_(track.size()) {
         constexpr std::size_t kTail = kDataGcrBytes + 8;
-        bytes_.resize(length_ + kTail);
-        for (std::size_t i = 0; i < bytes_.size(); ++i)
-            bytes_[i] = track[i % length_];
+        bytes_.reserve(length_ + kTail);
+        while (bytes_.size() < length_ + kTail) {
+            const std::size_t n = std::min(length_, length_ + kTail - bytes_.size());
+            bytes_.insert(bytes_.end(), track.begin(), track.begin() + static_cast<long>(n));
+        }
     }
 
     // Where every sync mark (ten or more 1 bits in a row) ends: the bit that starts a block.
@@ -122,11 +124,7 @@ struct Header {
     bool valid = false;  // every nybble a GCR code
 };
 
-struct SectorRead {
-    int code = 21;
-    bool data = false;  // a data block was read (whatever its checksum)
-    std::array<std::uint8_t, 256> bytes{};
-};
+using SectorRead = G64Disk::SectorRead;
 
 // What the drive makes of one track.
 class TrackReader {
@@ -216,6 +214,48 @@ class TrackReader {
     std::optional<TrackBits> bits_;
     std::vector<std::size_t> ends_;
     std::vector<Header> headers_;
+};
+
+// Looks for a sync mark that ends (ten or more 1 bits in a row, then a 0 bit), as
+// TrackBits::syncEnds finds them, around the track's end into its start too: what the drive
+// needs to find any block on the track. The bytes are fed in pieces and the scan stops at the
+// first mark, so a track that has one is mostly not read at all.
+class SyncScan {
+  public:
+    // Feeds the next bytes of the track; true once a sync mark has been seen.
+    bool feed(std::span<const std::uint8_t> bytes) {
+        for (const std::uint8_t b : bytes) {
+            if (head_.size() < 2)
+                head_.push_back(b);
+            if (step(b))
+                return found_ = true;
+        }
+        return false;
+    }
+    // After the last bytes: a run of ones at the track's end that goes on into its start.
+    bool wrapped() {
+        for (const std::uint8_t b : head_) {
+            if (step(b))
+                return found_ = true;
+        }
+        return found_;
+    }
+
+  private:
+    bool step(std::uint8_t b) {
+        if (b == 0xFF) {
+            run_ += 8;
+            return false;
+        }
+        if (run_ + static_cast<std::size_t>(std::countl_one(b)) >= 10)
+            return true;
+        run_ = static_cast<std::size_t>(std::countr_one(b));
+        return false;
+    }
+
+    std::size_t run_ = 0;
+    std::vector<std::uint8_t> head_;
+    bool found_ = false;
 };
 
 std::string trackName(std::size_t slot) {
@@ -312,14 +352,17 @@ std::optional<G64Disk> G64Disk::open(std::size_t fileSize, FileRead read, std::s
 
     // The disk ID every header is compared with is that of the directory track.
     const std::vector<std::uint8_t> directoryTrack = disk.trackBytes(disk.tracks_[18]);
-    disk.id_ = TrackReader(directoryTrack, 18).diskId();
+    const TrackReader directory(directoryTrack, 18);
+    disk.id_ = directory.diskId();
+    // Kept: the listing reads this track first, and decoding it again would double the cost.
+    for (int s = 0; s < formatFor(kDosStandard).sectorsOn(18); ++s)
+        disk.directory_.push_back(directory.read(s, disk.id_));
     // A directory track of which no sector can be read holds no disk to list, not an empty
     // one. A header block alone that cannot be read is told.
-    if (const SectorRead header = TrackReader(directoryTrack, 18).read(0, disk.id_); !header.data) {
-        const TrackReader reader(directoryTrack, 18);
+    if (const SectorRead& header = disk.directory_[0]; !header.data) {
         bool anyRead = false;
         for (int s = 1; s < formatFor(kDosStandard).sectorsOn(18) && !anyRead; ++s)
-            anyRead = reader.read(s, disk.id_).data;
+            anyRead = disk.directory_[static_cast<std::size_t>(s)].data;
         const std::string what = "error " + std::to_string(header.code) + " on 18/0";
         if (!anyRead) {
             error = "the directory track cannot be read: " + what;
@@ -345,14 +388,21 @@ std::optional<G64Disk> G64Disk::open(std::size_t fileSize, FileRead read, std::s
             readableBeyond35 = reader.read(s, disk.id_).code == 1;
     }
     if (readableBeyond35) {
-        const std::vector<std::uint8_t> bytes = disk.trackBytes(disk.tracks_[18]);
-        const SectorRead bam = TrackReader(bytes, 18).read(0, disk.id_);
+        const SectorRead& bam = disk.directory_[0];
         Block header{};
         std::copy(bam.bytes.begin(), bam.bytes.end(), header.begin());
         disk.forty_ = extendedBamValid(header, 192) || extendedBamValid(header, 172) ||
                       extendedBamValid(header, 144);
         if (!disk.forty_)
             disk.remarks_.push_back("tracks 36-40 hold sectors the BAM does not cover; left out");
+    }
+    // Tracks the file holds on which no sync mark can be found: every sector reads as error 21.
+    // Told here, before any listing, from a scan of the bytes (no decoding).
+    std::vector<std::string> unsynced;
+    for (int t = 1; t <= disk.format().tracks; ++t) {
+        const TrackSpan span = disk.tracks_[static_cast<std::size_t>(t)];
+        if (span.length != 0 && !disk.synced(span))
+            unsynced.push_back(std::to_string(t));
     }
     if (!halfTracks.empty())
         disk.remarks_.push_back("half tracks " + joined(halfTracks) + " left out");
@@ -362,6 +412,9 @@ std::optional<G64Disk> G64Disk::open(std::size_t fileSize, FileRead read, std::s
         disk.notes_.push_back("tracks not read: " + joined(unread));
     if (!missing.empty())
         disk.notes_.push_back("tracks not in the file: " + joined(missing));
+    if (!unsynced.empty())
+        disk.notes_.push_back("tracks with no sync mark (error 21 on every sector): " +
+                              joined(unsynced));
     if (!badSpeeds.empty())
         disk.notes_.push_back("tracks with a speed zone that is none of 0-3: " + joined(badSpeeds));
     return disk;
@@ -382,14 +435,33 @@ std::vector<std::uint8_t> G64Disk::trackBytes(TrackSpan span) const {
     return bytes;
 }
 
+bool G64Disk::synced(TrackSpan span) const {
+    // A piece the size of a few blocks finds the first mark of any track the drive can read.
+    constexpr std::size_t kPiece = 1024;
+    SyncScan scan;
+    std::array<std::uint8_t, kPiece> piece{};
+    for (std::size_t done = 0; done < span.length;) {
+        const std::size_t n = std::min(kPiece, span.length - done);
+        const std::span<std::uint8_t> bytes(piece.data(), n);
+        if (!read_(span.offset + done, bytes))
+            return false;  // unread bytes read as no sync, as makeTrack reads them
+        if (scan.feed(bytes))
+            return true;
+        done += n;
+    }
+    return scan.wrapped();
+}
+
 void G64Disk::makeTrack(int track, std::vector<std::uint8_t>& image) const {
     const DiskFormat& f = format();
     if (track < 1 || track > f.tracks || image.size() < static_cast<std::size_t>(f.sizeWithErrors))
         return;
-    const std::vector<std::uint8_t> bytes = trackBytes(tracks_[static_cast<std::size_t>(track)]);
+    const bool kept = track == 18 && directory_.size() == static_cast<std::size_t>(f.sectorsOn(18));
+    const std::vector<std::uint8_t> bytes =
+        kept ? std::vector<std::uint8_t>() : trackBytes(tracks_[static_cast<std::size_t>(track)]);
     const TrackReader reader(bytes, track);
     for (int s = 0; s < f.sectorsOn(track); ++s) {
-        const SectorRead r = reader.read(s, id_);
+        const SectorRead r = kept ? directory_[static_cast<std::size_t>(s)] : reader.read(s, id_);
         const int offset = f.offsetOf({track, s});
         if (r.data)
             std::copy(r.bytes.begin(), r.bytes.end(), image.begin() + offset);

@@ -36,6 +36,13 @@ std::optional<DecodedImage> decodeG64(std::span<const std::uint8_t> file, std::s
 // when they are not all there.
 class G64Disk {
   public:
+    // What the drive reads of one sector: its error code (1 when it reads well), and its
+    // data block when one was found.
+    struct SectorRead {
+        int code = 21;
+        bool data = false;  // a data block was read (whatever its checksum)
+        std::array<std::uint8_t, 256> bytes{};
+    };
     using FileRead = std::function<bool(std::size_t offset, std::span<std::uint8_t> out)>;
     static std::optional<G64Disk> open(std::size_t fileSize, FileRead read, std::string& error);
 
@@ -55,10 +62,12 @@ class G64Disk {
     };
     G64Disk() = default;
     std::vector<std::uint8_t> trackBytes(TrackSpan span) const;
+    bool synced(TrackSpan span) const;  // a sync mark anywhere on the track
 
     FileRead read_;
     std::array<TrackSpan, 41> tracks_{};  // tracks 1-40
     std::optional<std::array<std::uint8_t, 2>> id_;
+    std::vector<SectorRead> directory_;  // track 18, read once when the disk is opened
     bool forty_ = false;
     std::vector<std::string> notes_;
     std::vector<std::string> remarks_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -286,6 +287,36 @@ TEST(Archive, HostileArchivesAreReportedAndNothingIsWritten) {
         ++files;
     }
     EXPECT_EQ(files, std::size(cases) + 1);  // the folder and the archives
+}
+
+// A 7z whose names are encrypted too (7z's -mhe) stops at its header: that is told as
+// encryption, not damage, wherever the archive or a member of it is read. libarchive cannot
+// write such a file; 7-Zip's command makes one when it is installed.
+TEST(Archive, AnEncryptedHeaderIsToldAsEncrypted) {
+    if (std::system("command -v 7z >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "7z (Debian's p7zip-full) is not installed to make the archive";
+    test::TempDir tmp;
+    const std::string disk = tmp.file("secret.d64");
+    test::writeBytes(disk, gameDisk());
+    const std::string archive = tmp.file("names.7z");
+    ASSERT_EQ(std::system(("cd '" + tmp.path() + "' && 7z a -bso0 -bsp0 -pSECRET -mhe=on " +
+                           "names.7z secret.d64 >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    std::filesystem::remove(disk);
+    const std::string told = "encrypted (no password is asked for): not unpacked";
+    const ArchiveListing listing = listArchive(archive);
+    EXPECT_TRUE(listing.images.empty());
+    ASSERT_EQ(listing.notes.size(), 1u);
+    EXPECT_EQ(listing.notes[0], archive + ": " + told);
+    std::string error;
+    EXPECT_FALSE(openImage(archive + "/secret.d64", &error));
+    EXPECT_EQ(error, told);
+    // The command line says the same, with the failing status.
+    const test::CliRun run = test::runCli("list '" + archive + "'", tmp);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("names.7z: " + told), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("damaged"), std::string::npos) << run.err;
 }
 
 // A path list takes an archive's images in the archive's order; a compressed file whose

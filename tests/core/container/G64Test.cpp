@@ -91,7 +91,9 @@ TEST(G64, RoundTripGivesTheSameBlocksAndErrorCodes) {
     }
     const DecodedImage d = decode(test::encodeG64(b));
     ASSERT_EQ(d.bytes.size(), static_cast<std::size_t>(kSize35Errors));
-    EXPECT_TRUE(d.notes.empty());
+    // The track without sync marks is told before any listing; nothing else is.
+    EXPECT_EQ(d.notes,
+              std::vector<std::string>{"tracks with no sync mark (error 21 on every sector): 5"});
     // The error bytes, every one of them, as the builder set them.
     EXPECT_TRUE(std::equal(d.bytes.begin() + kSize35, d.bytes.end(), b.bytes().begin() + kSize35));
 
@@ -183,8 +185,30 @@ TEST(G64, HostileFilesGiveNotesAndErrorCodesNeverACrash) {
              g[track1 + 1] = 0x7F;
          },
          21, "longer than its slot of 7928"},
-        {"no sync at all", [&](Bytes& g) { fillTrack1(g, 0x55); }, 21, ""},
-        {"a sync that never ends", [&](Bytes& g) { fillTrack1(g, 0xFF); }, 21, ""},
+        {"no sync at all", [&](Bytes& g) { fillTrack1(g, 0x55); }, 21,
+         "tracks with no sync mark (error 21 on every sector): 1\n"},
+        {"a sync that never ends", [&](Bytes& g) { fillTrack1(g, 0xFF); }, 21,
+         "tracks with no sync mark (error 21 on every sector): 1\n"},
+        // Nine 1 bits in a row are no sync; ten, even run around the track's end, are (no
+        // header follows it: error 20, and nothing told).
+        {"nine 1 bits in a row at most",
+         [&](Bytes& g) {
+             fillTrack1(g, 0xAA);
+             const std::size_t at = static_cast<std::size_t>(track1) + 2;
+             for (std::size_t i = at; i < at + 6000; i += 2) {
+                 g[i] = 0xFF;
+                 g[i + 1] = 0x80;
+             }
+         },
+         21, "tracks with no sync mark (error 21 on every sector): 1\n"},
+        {"a sync run around the track's end",
+         [&](Bytes& g) {
+             fillTrack1(g, 0xAA);
+             const std::size_t at = static_cast<std::size_t>(track1) + 2;
+             g[at] = 0xE0;
+             g[at + static_cast<std::size_t>(g[at - 2] | g[at - 1] << 8) - 1] = 0xFF;
+         },
+         20, ""},
         {"speed zone 7", [](Bytes& g) { putLe32(g, test::g64SpeedEntry(0), 7); }, 1,
          "speed zone that is none of 0-3: 1 (7)"},
         {"speed map past the file",
