@@ -19,6 +19,7 @@
 
 #include "BenchClock.h"
 #include "host/Dialogs.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 #include "support/ArchiveWriter.h"
@@ -102,7 +103,7 @@ int main() {
         const auto t0 = Clock::now();
         qv::Listing listing(options, dialogs);
         listing.setKeywords(qv::v2Keywords(tokens));
-        listing.fileList = {archive};
+        listing.fileList = qv::locateAll({archive});
         listed = listing.listFiles(qv::RunKind::Load);
         return seconds(t0, Clock::now());
     };

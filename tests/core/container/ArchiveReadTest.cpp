@@ -14,6 +14,7 @@
 #include "collection/IndexUpdate.h"
 #include "container/Archive.h"
 #include "container/ImageSource.h"
+#include "listing/FileList.h"
 #include "listing/ListingRun.h"
 #include "settings/ListerOptions.h"
 #include "support/ArchiveWriter.h"
@@ -76,7 +77,7 @@ RunResult listRun(const std::vector<std::string>& files) {
     runHost.shown = &r.shown;
     listing.setHost(&runHost);
     listing.setArchiveNotes([&](const std::string& n) { r.notes.push_back(n); });
-    listing.fileList = files;
+    listing.fileList = locateAll(files);
     r.listed = listing.listFiles(RunKind::Load);
     r.withoutImage = listing.archivesWithoutImage();
     r.text = listing.text().text();
