@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "settings/IniFile.h"
 #include "settings/ListerOptions.h"
 #include "support/ArchiveWriter.h"
+#include "support/DatWriter.h"
 #include "support/DiskBuilder.h"
 #include "support/GeoWriteBytes.h"
 #include "support/RtfWriter.h"
@@ -277,6 +279,22 @@ void textSeeds() {
     ini.writeString("GeosDetails", "Filter", "1,1,1,0,1,1,1,1,1");
     const std::string text = ini.text();
     writeSeed("settings", "quorvane.ini", Bytes(text.begin(), text.end()));
+
+    // Lists of known files in both forms: entries with all checksums, with the CRC only,
+    // with a CRC that is not the file's.
+    DiskBuilder listed;
+    listed.format("LISTED", "LS");
+    listed.addFile("HELLO", 0x82, filler(300, 4));
+    const std::vector<test::DatEntry> entries = {
+        {"Listed", "listed.d64", listed.bytes(), {}, true},
+        {"Hello", "disk 1/hello.prg", filler(300, 4), {}, false},
+        {"Damaged", "damaged.d64", filler(1000, 5), "12345678", true},
+    };
+    for (const auto& [form, name] :
+         {std::pair{test::DatForm::Text, "set.dat"}, std::pair{test::DatForm::Xml, "set.xml"}}) {
+        const std::string dat = test::datText(form, "Seed set", "1", entries);
+        writeSeed("dat", name, Bytes(dat.begin(), dat.end()));
+    }
 
     RichDocument doc = listingDocument(
         "0 \"SEED DISK\"       SD 2A\r\n1    \"HELLO\"  PRG\r\n"

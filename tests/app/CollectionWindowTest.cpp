@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "collection/CollectionIndex.h"
 #include "collection/CollectionTableModel.h"
 #include "collection/CollectionUpdater.h"
+#include "collection/SetsWorker.h"
 #include "collection/TfCollection.h"
 #include "platform/ListingTextView.h"
 #include "session/Session.h"
@@ -83,6 +85,12 @@ struct Window {
         QVERIFY(win->updating());
         QVERIFY(done.wait(60000));
     }
+    // Waits for lists being added or compared.
+    void waitForSets() {
+        QSignalSpy done(&win->sets(), &SetsWorker::finished);
+        if (win->sets().running())
+            QVERIFY(done.wait(60000));
+    }
 };
 
 }  // namespace
@@ -96,7 +104,58 @@ class CollectionWindowTest : public QObject {
     void refusesFilesThatAreNoIndexOfItsOwn();
     void theMainWindowListsTheImageItIsAskedFor();
     void showsTheSetsOfADat();
+    void answersWhileALargeDatIsAdded();
 };
+
+// A list of tens of thousands of files is read and matched on a worker thread: the
+// window's events go on meanwhile, and Abort stops before the next list.
+void CollectionWindowTest::answersWhileALargeDatIsAdded() {
+    Window w;
+    QVERIFY(w.win->useIndex(QString::fromStdString(w.db), true));
+    w.win->addFolderPath(QString::fromStdString(w.root));
+    w.update();
+    std::vector<test::DatEntry> entries;
+    for (int i = 0; i < 60000; ++i) {
+        const std::string n = std::to_string(i);
+        entries.push_back({"Game " + n,
+                           "game " + n + ".d64",
+                           test::filler(16, static_cast<std::uint8_t>(i)),
+                           {},
+                           true});
+    }
+    const std::string big = w.tmp.file("big.dat");
+    test::writeFile(big, test::datText(test::DatForm::Text, "Big set", "1", entries));
+
+    int ticks = 0, ticksWhenDone = -1;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&w.win->sets(), &SetsWorker::finished, [&] { ticksWhenDone = ticks; });
+    timer.start(5);
+    w.win->addDatFiles({QString::fromStdString(big)});
+    QVERIFY(w.win->updating());  // returned at once: the work goes on behind the window
+    QCOMPARE(w.win->dats()->rowCount(), 0);
+    w.waitForSets();
+    QVERIFY2(ticksWhenDone > 0, "the window's events waited for the list");
+    QCOMPARE(w.win->dats()->rowCount(), 1);
+    QVERIFY(!w.win->updating());
+    QVERIFY(w.host.messages.empty());
+
+    // Abort before the next list: the lists read so far stay, no comparison is shown.
+    test::writeFile(w.tmp.file("second.dat"),
+                    test::datText(test::DatForm::Xml, "Second", "1", {entries.front()}));
+    w.win->addDatFiles(
+        {QString::fromStdString(big), QString::fromStdString(w.tmp.file("second.dat"))});
+    w.win->abortUpdate();
+    w.waitForSets();
+    QVERIFY(w.win->sets().outcome().aborted);
+    QVERIFY(!w.win->sets().outcome().compared);
+    QCOMPARE(w.win->dats()->rowCount(), 1);
+    std::string error;
+    auto index = CollectionIndex::open(w.db, CollectionIndex::Access::Read, error);
+    QVERIFY(index);
+    QVERIFY(index->dats().size() <= 1);  // "Second" is not read
+    QCOMPARE(index->dats().front().name, std::string("Big set"));
+}
 
 // A DAT added with Add DAT...: the lists with their counts, each part of the report a
 // choice away, a double click on a file had opening its image, a broken DAT told.
@@ -119,6 +178,7 @@ void CollectionWindowTest::showsTheSetsOfADat() {
     QCOMPARE(w.win->tabs()->tabText(3), QStringLiteral("Se&ts"));
     w.chooser.openAnswers.push_back({QString::fromStdString(dat)});
     w.win->addDat();
+    w.waitForSets();
     QVERIFY2(w.host.messages.empty(),
              w.host.messages.empty() ? "" : w.host.messages.front().c_str());
     QCOMPARE(w.win->dats()->rowCount(), 1);
@@ -165,6 +225,7 @@ void CollectionWindowTest::showsTheSetsOfADat() {
     test::writeFile(dat, "clrmamepro ( name x )\ngame ( name \"y\n");
     w.chooser.openAnswers.push_back({QString::fromStdString(dat)});
     w.win->addDat();
+    w.waitForSets();
     QCOMPARE(w.host.messages.size(), std::size_t{1});
     QVERIFY2(w.host.messages.front().find("c64.dat:2: ") != std::string::npos,
              w.host.messages.front().c_str());

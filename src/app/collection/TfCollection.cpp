@@ -27,6 +27,7 @@
 #include "collection/CollectionIndex.h"
 #include "collection/CollectionTableModel.h"
 #include "collection/CollectionUpdater.h"
+#include "collection/SetsWorker.h"
 #include "image/Detection.h"
 #include "platform/DisplayFont.h"
 #include "platform/QtDialogHost.h"
@@ -107,6 +108,9 @@ TfCollection::TfCollection(Session& session, FileChooser& chooser, QWidget* pare
     connect(updater_, &CollectionUpdater::started, this, &TfCollection::updateStarted);
     connect(updater_, &CollectionUpdater::progressed, this, &TfCollection::updateProgressed);
     connect(updater_, &CollectionUpdater::finished, this, &TfCollection::updateFinished);
+    sets_ = new SetsWorker(this);
+    connect(sets_, &SetsWorker::progressed, this, &TfCollection::setsProgressed);
+    connect(sets_, &SetsWorker::finished, this, &TfCollection::setsFinished);
     buildWidgets();
     database_->setText(qs(settings_.database));
     for (const std::string& f : settings_.folders)
@@ -121,6 +125,8 @@ TfCollection::~TfCollection() {
     // stays in the index.
     updater_->abort();
     updater_->wait();
+    sets_->abort();
+    sets_->wait();
 }
 
 void TfCollection::buildWidgets() {
@@ -350,7 +356,7 @@ QStringList TfCollection::folders() const {
 }
 
 bool TfCollection::updating() const {
-    return updater_->running();
+    return updater_->running() || sets_->running();
 }
 
 QString TfCollection::statusText() const {
@@ -472,7 +478,7 @@ void TfCollection::setUpdating(bool on) {
     find_->setEnabled(haveIndex);
     findDupes_->setEnabled(haveIndex);
     addDat_->setEnabled(!on && haveIndex);
-    compare_->setEnabled(haveIndex);
+    compare_->setEnabled(!on && haveIndex);
     if (on)
         abort_->setFocus();
 }
@@ -491,6 +497,7 @@ void TfCollection::abortUpdate() {
     if (!updating())
         return;
     updater_->abort();
+    sets_->abort();
     abort_->setEnabled(false);
     status_->setText(QStringLiteral("Aborting: the images read so far are written..."));
 }
@@ -607,49 +614,54 @@ void TfCollection::addDat() {
 void TfCollection::addDatFiles(const QStringList& files) {
     if (files.isEmpty() || updating() || settings_.database.empty())
         return;
-    std::string error;
-    auto index = CollectionIndex::open(settings_.database, CollectionIndex::Access::Update, error);
-    if (!index) {
-        showMessage(qs(error));
-        return;
-    }
-    QStringList added, problems;
-    for (const QString& file : files) {
-        DatAdded a;
-        if (!index->addDat(ss(file), a, error)) {
-            problems << qs(error);
-            continue;
-        }
-        QString line = QStringLiteral("%1: %2 games, %3 files")
-                           .arg(qs(a.dat.name))
-                           .arg(a.dat.games)
-                           .arg(a.dat.roms);
-        if (a.replaced)
-            line += QStringLiteral(" (replaces version %1)").arg(qs(a.replaced->version));
-        added << line;
-        for (const std::string& why : a.skipped)
-            problems << qs(why);
-        if (a.skippedCount > static_cast<int>(a.skipped.size())) {
-            problems << QStringLiteral("%1: %2 more entries left out")
-                            .arg(file)
-                            .arg(a.skippedCount - static_cast<int>(a.skipped.size()));
-        }
-    }
-    index.reset();
-    if (!added.isEmpty())
-        status_->setText(QStringLiteral("Added ") + added.join(QStringLiteral("; ")));
-    if (!problems.isEmpty())
-        showMessage(QStringLiteral("Sets:\n") + problems.join(QLatin1Char('\n')));
-    compareSets();
+    startSets(files);
 }
 
 void TfCollection::compareSets() {
-    if (settings_.database.empty())
+    if (settings_.database.empty() || updating())
         return;
-    const auto index = readIndex();
-    if (!index)
+    startSets({});
+}
+
+void TfCollection::startSets(const QStringList& files) {
+    if (!sets_->start(database(), files))
         return;
-    datReport_ = index->datReport();
+    setUpdating(true);
+    progress_->setRange(0, 0);  // busy: a list's size is not known before it is read
+    status_->setText(files.isEmpty() ? QStringLiteral("Comparing the collection with its lists...")
+                                     : QStringLiteral("Adding %1...").arg(files.front()));
+}
+
+void TfCollection::setsProgressed(int done, int total, const QString& file) {
+    if (!abort_->isEnabled())
+        return;  // "Aborting..." stays
+    if (done < total) {
+        status_->setText(
+            QStringLiteral("Adding DAT %1 of %2: %3...").arg(done + 1).arg(total).arg(file));
+    } else {
+        status_->setText(QStringLiteral("Comparing the collection with its lists..."));
+    }
+}
+
+void TfCollection::setsFinished() {
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    setUpdating(false);
+    const SetsWorker::Outcome& o = sets_->outcome();
+    if (!o.added.isEmpty())
+        status_->setText(QStringLiteral("Added ") + o.added.join(QStringLiteral("; ")));
+    else if (o.aborted)
+        status_->setText(QStringLiteral("Aborted: the lists added so far stay."));
+    else
+        showCounts();
+    if (!o.problems.isEmpty())
+        showMessage(QStringLiteral("Sets:\n") + o.problems.join(QLatin1Char('\n')));
+    if (o.compared)
+        showSets(o.report);
+}
+
+void TfCollection::showSets(const DatReport& report) {
+    datReport_ = report;
     dats_->setDats(datReport_.dats);
     int have = 0, missing = 0, bad = 0;
     for (const DatCounts& d : datReport_.dats) {

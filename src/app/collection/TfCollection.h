@@ -26,6 +26,7 @@ namespace qv::app {
 
 class CollectionTableModel;
 class CollectionUpdater;
+class SetsWorker;
 class FileChooser;
 
 // "Collection": the collection index in a window. The index file is chosen or
@@ -59,12 +60,15 @@ class TfCollection : public QDialog {
     bool useIndex(const QString& file, bool create);
     // Adds a folder to update from (kept in the settings).
     void addFolderPath(const QString& folder);
-    // Reads DAT files into the index; what went wrong is shown. Then compares.
+    // Reads DAT files into the index on a worker thread (progress shown, "Abort" stops
+    // before the next list); what went wrong is shown. Then compares.
     void addDatFiles(const QStringList& files);
 
     QString database() const;
     QStringList folders() const;
+    // An update, or lists being added or compared, is going on.
     bool updating() const;
+    SetsWorker& sets() { return *sets_; }
     QString statusText() const;
     CollectionUpdater& updater() { return *updater_; }
     QLineEdit* patternField() const { return pattern_; }
@@ -103,12 +107,17 @@ class TfCollection : public QDialog {
     void updateFinished(const UpdateCounts& counts, const QString& error,
                         const QStringList& failures);
     void showMessage(const QString& text);
+    void startSets(const QStringList& files);
+    void setsProgressed(int done, int total, const QString& file);
+    void setsFinished();
+    void showSets(const DatReport& report);
     QString startFolder() const;
 
     Session& session_;
     FileChooser& chooser_;
     CollectionSettings settings_;
     CollectionUpdater* updater_ = nullptr;
+    SetsWorker* sets_ = nullptr;
 
     QLineEdit* database_ = nullptr;
     QPushButton* open_ = nullptr;

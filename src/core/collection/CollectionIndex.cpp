@@ -52,7 +52,8 @@ namespace {
 //            whose pattern holds a plain part of three characters or more reads only
 //            the images whose keys hold every trigram of it.
 // other_files  the files of a collection that are no images but may be listed in a
-//            list of known files (.prg, .tap, ...): path, stamp and checksums.
+//            list of known files (.prg, .tap, ...): path, stamp and checksums. One in
+//            an archive is ARCHIVE/MEMBER with its own size and the archive's time.
 // dats       the lists of known files added (DAT files): name, version, where it was
 //            read from; dat_roms their files, each with its game, name, size and the
 //            checksums the list gives (NULL where it gives none).

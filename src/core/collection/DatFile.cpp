@@ -435,7 +435,10 @@ std::string nodeName(xmlTextReaderPtr r) {
 }
 
 bool declaresEntities(xmlTextReaderPtr r) {
-    const xmlDoc* doc = xmlTextReaderCurrentDoc(r);
+    // The document through the current node: asked for the document itself, the reader
+    // would leave it to the caller and no longer free it.
+    const xmlNode* n = xmlTextReaderCurrentNode(r);
+    const xmlDoc* doc = n ? n->doc : nullptr;
     const xmlDtd* dtd = doc ? doc->intSubset : nullptr;
     return dtd && (dtd->entities || dtd->pentities);
 }

@@ -337,11 +337,13 @@ std::optional<FileChecksums> storedChecksums(const std::string& path) {
 ScanResult scanImage(const std::string& path, const FileStamp& stamp) {
     std::string error;
     std::optional<DiskImage> image = openImage(path, &error);
-    return scanImage(image, error, path, stamp);
+    return scanImage(image, error, path, stamp,
+                     image ? storedChecksums(path) : std::optional<FileChecksums>());
 }
 
 ScanResult scanImage(std::optional<DiskImage>& image, const std::string& error,
-                     const std::string& path, const FileStamp& stamp) {
+                     const std::string& path, const FileStamp& stamp,
+                     std::optional<FileChecksums> fileSums) {
     ScanResult result;
     if (!image) {
         result.error = error;
@@ -350,7 +352,7 @@ ScanResult scanImage(std::optional<DiskImage>& image, const std::string& error,
     ScannedImage& s = result.image.emplace();
     s.path = path;
     s.stamp = stamp;
-    s.fileSums = storedChecksums(path);
+    s.fileSums = std::move(fileSums);
     const std::int64_t size = image->size();
     s.errorInfo = image->hasErrorInfo();
     if (!formatForSize(size)) {

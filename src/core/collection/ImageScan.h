@@ -101,8 +101,10 @@ std::optional<FileChecksums> storedChecksums(const std::string& path);
 // reading, so an image changed meanwhile is read again next time.
 ScanResult scanImage(const std::string& path, const FileStamp& stamp);
 // The same for an image opened already (an archive's member as the archive's read passes
-// it), named path; nullopt fails with error.
+// it), named path, with the checksums of its bytes as stored (taken from that same read);
+// nullopt fails with error.
 ScanResult scanImage(std::optional<DiskImage>& image, const std::string& error,
-                     const std::string& path, const FileStamp& stamp);
+                     const std::string& path, const FileStamp& stamp,
+                     std::optional<FileChecksums> fileSums);
 
 }  // namespace qv

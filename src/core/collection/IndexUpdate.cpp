@@ -12,7 +12,9 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
+#include "collection/Checksums.h"
 #include "collection/CollectionIndex.h"
 #include "container/Archive.h"
 #include "container/ImageSource.h"
@@ -52,14 +54,23 @@ struct Job {
 };
 
 // What reading a job gives the writer: an image read (or not), something an archive holds
-// that is not read, or the end of the job.
+// that is not read, another file an archive holds (checksummed only), or the end of the job.
 struct Item {
-    enum class Kind { Image, Note, End };
+    enum class Kind { Image, Note, Other, End };
     Kind kind = Kind::End;
     std::size_t job = 0;
     std::string path;  // the image's path (an archive's member) or what the note is about
     ScanResult result;
+    // An other file's: its own size with its archive's time, and its checksums.
+    FileStamp stamp;
+    std::optional<FileChecksums> sums;
 };
+
+// A file, other than an image, that a list of known files may name, by its name.
+bool isListedFile(const std::string& name) {
+    const std::string ext = upperExtension(fileNamePart(name));
+    return isListedFileExtension(ext) && !isOwnExtension(ext);
+}
 
 // Images read by the workers, handed to the writer in any order; bounded so that
 // fast readers do not pile up results in memory. The writer gives each result back
@@ -115,12 +126,23 @@ class ResultQueue {
 };
 
 // The other files: those new or changed checksummed (they are small, and few beside
-// the images), those gone removed. Inside the run's last transaction.
+// the images), those gone removed. Inside the run's last transaction. The other files of
+// archives were stored as the archives' reads passed them (inArchives); those of the
+// archives in keptArchives, not read again, stay as they are.
 bool updateOtherFiles(CollectionIndex& index, const std::vector<std::string>& roots,
-                      const std::vector<std::string>& files, const UpdateOptions& options,
-                      UpdateCounts& counts, std::string& error) {
+                      const std::vector<std::string>& files,
+                      const std::unordered_set<std::string>& inArchives,
+                      const std::unordered_set<std::string>& keptArchives,
+                      const UpdateOptions& options, UpdateCounts& counts, std::string& error) {
     const auto known = index.knownOtherFiles();
-    std::unordered_set<std::string> present;
+    std::unordered_set<std::string> present = inArchives;
+    for (const auto& [path, file] : known) {
+        const std::optional<std::string> archive = archiveOfMember(path);
+        if (archive && keptArchives.count(*archive)) {
+            present.insert(path);
+            ++counts.otherSeen;
+        }
+    }
     for (const std::string& f : files) {
         const std::optional<FileStamp> stamp = stampOf(f);
         if (!stamp)
@@ -235,6 +257,7 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
 
     std::vector<Job> jobs;
     std::unordered_set<std::string> present;
+    std::unordered_set<std::string> keptArchives;  // not read again: what they hold stays
     for (const std::string& f : files) {
         const std::optional<FileStamp> stamp = stampOf(f);
         if (!stamp)
@@ -242,14 +265,17 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
         if (archiveKind(f) != ArchiveKind::None) {
             // An archive that held no image is not opened again until it changes.
             if (const auto empty = withoutImage.find(f);
-                empty != withoutImage.end() && empty->second == *stamp)
+                empty != withoutImage.end() && empty->second == *stamp) {
+                keptArchives.insert(f);
                 continue;
+            }
             const auto members = knownMembers.find(f);
             const bool unchanged =
                 members != knownMembers.end() &&
                 std::all_of(members->second.begin(), members->second.end(),
                             [&](const std::string& m) { return known.at(m).stamp == *stamp; });
             if (unchanged) {
+                keptArchives.insert(f);
                 for (const std::string& m : members->second) {
                     ++counts.seen;
                     ++counts.unchanged;
@@ -283,14 +309,27 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
         if (!job.archive)
             return hand({Item::Kind::Image, j, job.path, scan(job.path, job.stamp)}) &&
                    hand({Item::Kind::End, j, {}, {}});
-        // An archive is read once, front to back; each image is read as the read passes it.
+        // An archive is read once, front to back; each image is read as the read passes it,
+        // checksummed from the bytes that read unpacked, and so is each other file.
         bool taking = true;
+        std::optional<FileChecksums> memberSums;
+        StoredMembers stored;
+        stored.image = [&](const std::string&, const std::vector<std::uint8_t>& bytes) {
+            memberSums = checksumsOf(bytes);
+        };
+        stored.otherWanted = isListedFile;
+        stored.other = [&](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+            const FileStamp own{std::ssize(bytes), job.stamp.mtime};
+            taking = hand({Item::Kind::Other, j, path, {}, own, checksumsOf(bytes)}) && !aborted();
+            return taking;
+        };
         forEachArchiveImage(
             job.path,
             [&](const std::string& member, std::optional<DiskImage>& image,
                 const std::string& why) {
                 taking = hand({Item::Kind::Image, j, member,
-                               scanImage(image, why, member, job.stamp)}) &&
+                               scanImage(image, why, member, job.stamp,
+                                         std::exchange(memberSums, std::nullopt))}) &&
                          !aborted();
                 return taking;
             },
@@ -301,7 +340,8 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
                 why.error = colon == std::string::npos ? note : note.substr(colon + 2);
                 if (taking)
                     taking = hand({Item::Kind::Note, j, note.substr(0, colon), std::move(why)});
-            });
+            },
+            &stored);
         return taking && hand({Item::Kind::End, j, {}, {}});
     };
 
@@ -346,6 +386,7 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
     };
 
     std::vector<int> imagesOf(jobs.size());  // images met in each job so far
+    std::unordered_set<std::string> othersInArchives;
     bool ok = true;
     bool open = false;
     int inBatch = 0;
@@ -391,6 +432,17 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
         if (item->kind == Item::Kind::Note) {
             if (options.failure)
                 options.failure(item->path, item->result.error);
+            continue;
+        }
+        if (item->kind == Item::Kind::Other) {
+            ++counts.otherSeen;
+            othersInArchives.insert(item->path);
+            if (!index.storeOtherFile(item->path, item->stamp, item->sums, error)) {
+                error = item->path + ": " + error;
+                ok = false;
+                break;
+            }
+            ++counts.otherRead;
             continue;
         }
         bool isKnown = job.known;
@@ -448,7 +500,8 @@ bool updateIndex(CollectionIndex& index, const std::vector<std::string>& rootArg
         if (ok)
             counts.removed = static_cast<int>(vanished.size());
         if (ok)
-            ok = updateOtherFiles(index, roots, otherFiles, options, counts, error);
+            ok = updateOtherFiles(index, roots, otherFiles, othersInArchives, keptArchives, options,
+                                  counts, error);
     }
     if (open) {
         if (ok) {

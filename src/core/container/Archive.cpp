@@ -103,6 +103,9 @@ struct Sink {
     // Called instead with a member of a declared size, unpacked as it is read.
     std::function<bool(const std::string& name, std::int64_t size, std::unique_ptr<ByteSource>)>
         lazy;
+    // Other members wanted (by their stored name), and where they go; unset: none.
+    std::function<bool(const std::string& storedName)> otherWanted;
+    std::function<bool(const std::string& name, SharedBytes bytes)> other;
 };
 
 // The current member of an open archive, unpacked front to back as far as reads reach,
@@ -346,15 +349,18 @@ void scanMembers(archive* a, const std::string& shown, const std::string& selfNa
         const std::string where = shown + "/" + own;
         const ArchiveKind inner = archiveKind(stored);
         const bool image = isOwnExtension(upperExtension(stored));
+        // A file that is no image but that the reader wants as it is (a program file).
+        const bool other = !image && inner == ArchiveKind::None && pass.sink.other &&
+                           pass.sink.otherWanted && pass.sink.otherWanted(stored);
         // Anything else is passed over without a word, as is what does not lead to the
         // one wanted.
-        const bool wanted = (image || inner != ArchiveKind::None) &&
+        const bool wanted = (image || other || inner != ArchiveKind::None) &&
                             leadsTo(name, inner != ArchiveKind::None, pass);
         const bool encrypted = wanted && archive_entry_is_encrypted(entry);
         const std::int64_t declared =
             archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
         const bool tooDeep = wanted && depth >= 1 && inner == ArchiveKind::Archive;
-        const bool tooLarge = wanted && image && declared > limit;
+        const bool tooLarge = wanted && (image || other) && declared > limit;
         const bool innerTooLarge =
             wanted && inner != ArchiveKind::None && declared > ArchiveLimits::kMaxInnerArchive;
         const bool listedOnly =
@@ -381,7 +387,7 @@ void scanMembers(archive* a, const std::string& shown, const std::string& selfNa
             }
             continue;
         }
-        if (pass.sink.lazy && inner == ArchiveKind::None && declared >= 0) {
+        if (pass.sink.lazy && !other && inner == ArchiveKind::None && declared >= 0) {
             // Unpacked only as far as the reader of the image reads it.
             auto state = std::make_shared<MemberState>();
             state->a = a;
@@ -400,7 +406,7 @@ void scanMembers(archive* a, const std::string& shown, const std::string& selfNa
             inner != ArchiveKind::None ? ArchiveLimits::kMaxInnerArchive : limit;
         const DataRead got = readData(a, declared, most, *bytes, error);
         const auto size = static_cast<std::int64_t>(bytes->size());
-        if (got != DataRead::Ok || inner != ArchiveKind::None) {
+        if (got != DataRead::Ok || inner != ArchiveKind::None || other) {
             // Bytes that do not become an image are the archive's work.
             if (!pass.charge(got == DataRead::Ok ? size : size + 1))
                 break;
@@ -434,6 +440,11 @@ void scanMembers(archive* a, const std::string& shown, const std::string& selfNa
             // A compressed image is one image wherever it lies; an archive is opened
             // inside another one, not deeper.
             scan(Source{nullptr, bytes.get()}, inner, where, name, depth + 1, pass);
+            continue;
+        }
+        if (other) {
+            if (!pass.sink.other(name, std::move(bytes)))
+                pass.done = true;
             continue;
         }
         hand(name, size, pass.namesOnly ? nullptr : std::move(bytes), pass);
@@ -539,6 +550,8 @@ void readArchive(const std::string& path, const ArchiveVisitor& visitor) {
             visitor.note(note);
     };
     pass.sink.lazy = visitor.lazyImage;
+    pass.sink.otherWanted = visitor.otherWanted;
+    pass.sink.other = visitor.other;
     scanFile(path, pass);
 }
 

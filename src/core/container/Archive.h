@@ -85,6 +85,14 @@ struct ArchiveVisitor {
     // directory track and stops there). The source reads nothing once the call returns.
     std::function<bool(const std::string& name, std::int64_t size, std::unique_ptr<ByteSource>)>
         lazyImage;
+    // When set, a member that is neither an image nor an archive and whose stored name
+    // otherWanted accepts (a program file a list of known files may name) is unpacked and
+    // handed to other as an image is: named the same way, no larger than an image may be,
+    // its bytes counted against the archive's work budget. other returning false ends
+    // the read.
+    std::function<bool(const std::string& storedName)> otherWanted;
+    std::function<bool(const std::string& name, std::shared_ptr<const std::vector<std::uint8_t>>)>
+        other;
 };
 void readArchive(const std::string& path, const ArchiveVisitor& visitor);
 

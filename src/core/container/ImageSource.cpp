@@ -204,11 +204,13 @@ void forEachArchiveImage(
     const std::string& archive,
     const std::function<bool(const std::string& path, std::optional<DiskImage>& image,
                              const std::string& error)>& use,
-    const std::function<void(const std::string& note)>& note) {
+    const std::function<void(const std::string& note)>& note, const StoredMembers* stored) {
     ArchiveVisitor visitor;
     visitor.image = [&](const std::string& name,
                         std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
         const std::string path = memberPath(archive, name);
+        if (stored && stored->image && bytes)
+            stored->image(path, *bytes);
         std::string error;
         std::optional<DiskImage> image =
             decodeContainer(DiskImage::fromBytes(path, std::move(bytes)), &error);
@@ -222,6 +224,18 @@ void forEachArchiveImage(
             decodeContainer(DiskImage::fromSource(path, size, std::move(source)), &error);
         return use(path, image, error);
     };
+    if (stored) {
+        // The stored bytes are wanted: every image member comes whole.
+        if (stored->image)
+            visitor.lazyImage = nullptr;
+        if (stored->other) {
+            visitor.otherWanted = stored->otherWanted;
+            visitor.other = [&](const std::string& name,
+                                std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+                return stored->other(memberPath(archive, name), *bytes);
+            };
+        }
+    }
     visitor.note = note;
     readArchive(archive, visitor);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "container/Location.h"
 #include "image/DiskImage.h"
@@ -46,10 +48,21 @@ std::optional<DiskImage> decodeContainer(DiskImage image, NameKind name,
 // (ARCHIVE/MEMBER). image is nullopt, with error set, for a member that cannot be
 // decoded. use returning false ends the read; note gets what the archive holds that is
 // not read, as the read finds it.
+//
+// stored, when given, asks the read for the bytes as the archive stores them: each image
+// member is then unpacked whole and shown to stored.image before it is opened, and the
+// members stored.otherWanted accepts by their stored name (files that are no images)
+// go to stored.other, named ARCHIVE/MEMBER too.
+struct StoredMembers {
+    std::function<void(const std::string& path, const std::vector<std::uint8_t>& bytes)> image;
+    std::function<bool(const std::string& storedName)> otherWanted;
+    std::function<bool(const std::string& path, const std::vector<std::uint8_t>& bytes)> other;
+};
 void forEachArchiveImage(
     const std::string& archive,
     const std::function<bool(const std::string& path, std::optional<DiskImage>& image,
                              const std::string& error)>& use,
-    const std::function<void(const std::string& note)>& note);
+    const std::function<void(const std::string& note)>& note,
+    const StoredMembers* stored = nullptr);
 
 }  // namespace qv

@@ -204,7 +204,7 @@ struct ListedCollection {
     test::TempDir tmp;
     std::string root = tmp.file("coll");
     std::string db = tmp.file("index.db");
-    Bytes standard, renamed, member, program, damaged, stranger;
+    Bytes standard, renamed, member, program, zipped, damaged, stranger;
     Bytes elite = test::filler(600, 9);
 
     static Bytes disk(const std::string& name, std::uint8_t seed, const Bytes* extra = nullptr) {
@@ -227,11 +227,13 @@ struct ListedCollection {
         program = bytesOf(
             "\x01\x08"
             "10 PRINT");
+        zipped = test::filler(3000, 7);  // a program file in the archive beside its disk
         test::writeBytes(root + "/standard.d64", standard);
         test::writeBytes(root + "/sub/standard copy.d64", standard);  // the same, twice
         test::writeBytes(root + "/my name.d64", renamed);
-        test::writeBytes(root + "/games.zip",
-                         test::archiveBytes(test::ArchiveType::Zip, {{"in/member.d64", member}}));
+        test::writeBytes(root + "/games.zip", test::archiveBytes(test::ArchiveType::Zip,
+                                                                 {{"in/member.d64", member},
+                                                                  {"tools/zipped.prg", zipped}}));
         test::writeBytes(root + "/hello.prg", program);
         test::writeBytes(root + "/damaged.d64", damaged);
         test::writeBytes(root + "/stranger.d64", stranger);
@@ -245,6 +247,7 @@ struct ListedCollection {
             {"Renamed", "renamed.d64", renamed, {}, true},
             {"Member", "member.d64", member, {}, false},
             {"Hello", "hello.prg", program, {}, true},
+            {"Zipped", "zipped.prg", zipped, {}, true},
             {"Damaged", "damaged.d64", damaged, "12345678", false},
             {"Elite", "ELITE.prg", elite, {}, true},
             {"Gone", "gone.d64", test::filler(174848, 1), {}, true},
@@ -257,7 +260,7 @@ struct ListedCollection {
         ASSERT_TRUE(index) << error;
         UpdateCounts counts;
         ASSERT_TRUE(updateIndex(*index, {root}, {}, counts, error)) << error;
-        EXPECT_EQ(counts.otherSeen, 1);  // hello.prg
+        EXPECT_EQ(counts.otherSeen, 2);  // hello.prg, games.zip/tools/zipped.prg
     }
 };
 
@@ -278,15 +281,15 @@ TEST(DatMatch, TellsHaveMissingUnknownAndBadInEitherForm) {
         ASSERT_TRUE(index) << error;
         DatAdded added;
         ASSERT_TRUE(index->addDat(c.tmp.file("set.dat"), added, error)) << error;
-        EXPECT_EQ(added.dat.roms, 7);
+        EXPECT_EQ(added.dat.roms, 8);
 
         const DatReport r = index->datReport();
         ASSERT_EQ(r.dats.size(), 1u);
-        EXPECT_EQ(r.dats[0].have, 5);
+        EXPECT_EQ(r.dats[0].have, 6);
         EXPECT_EQ(r.dats[0].missing, 2);
         EXPECT_EQ(r.dats[0].bad, 1);
         EXPECT_EQ(names(r.have), (std::set<std::string>{"standard.d64", "renamed.d64", "member.d64",
-                                                        "hello.prg", "ELITE.prg"}));
+                                                        "hello.prg", "zipped.prg", "ELITE.prg"}));
         EXPECT_EQ(names(r.missing), (std::set<std::string>{"gone.d64", "damaged.d64"}));
         ASSERT_EQ(r.bad.size(), 1u);
         ASSERT_EQ(r.bad[0].places.size(), 1u);
@@ -307,6 +310,9 @@ TEST(DatMatch, TellsHaveMissingUnknownAndBadInEitherForm) {
         EXPECT_EQ(places["renamed.d64"][0].name, "my name.d64");
         EXPECT_TRUE(places["renamed.d64"][0].renamed);
         EXPECT_EQ(places["member.d64"][0].path, c.root + "/games.zip/in/member.d64");
+        ASSERT_EQ(places["zipped.prg"].size(), 1u);
+        EXPECT_EQ(places["zipped.prg"][0].path, c.root + "/games.zip/tools/zipped.prg");
+        EXPECT_FALSE(places["zipped.prg"][0].renamed);
         ASSERT_EQ(places["ELITE.prg"].size(), 1u);
         EXPECT_EQ(places["ELITE.prg"][0].path, c.root + "/stranger.d64");
         EXPECT_EQ(places["ELITE.prg"][0].entry, 1);
@@ -346,6 +352,58 @@ TEST(DatMatch, AListOfTheSameNameTakesThePlaceOfTheOldAndABrokenOneChangesNothin
     EXPECT_EQ(index->dats()[0].version, "2");
 }
 
+// The other files of an archive come from its one read: they stay while it is unchanged
+// (one holding no image too) and go with it or with a new version of it.
+TEST(DatMatch, KeepsAnArchivesOtherFilesUntilItChanges) {
+    ListedCollection c;
+    c.update();
+    const Bytes tape = test::filler(5000, 11);
+    test::writeBytes(c.root + "/tapes.tar",
+                     test::archiveBytes(test::ArchiveType::Tar, {{"side a.tap", tape}}));
+    std::string error;
+    auto index = CollectionIndex::open(c.db, CollectionIndex::Access::Update, error);
+    ASSERT_TRUE(index) << error;
+    const auto run = [&] {
+        UpdateCounts counts;
+        EXPECT_TRUE(updateIndex(*index, {c.root}, {}, counts, error)) << error;
+        return counts;
+    };
+    const auto others = [&] {
+        std::set<std::string> out;
+        for (const auto& [path, file] : index->knownOtherFiles())
+            out.insert(path.substr(c.root.size() + 1));
+        return out;
+    };
+    const std::set<std::string> all{"hello.prg", "games.zip/tools/zipped.prg",
+                                    "tapes.tar/side a.tap"};
+
+    UpdateCounts counts = run();
+    EXPECT_EQ(counts.otherRead, 1);  // the tape, new
+    EXPECT_EQ(others(), all);
+    counts = run();
+    EXPECT_EQ(counts.otherSeen, 3);
+    EXPECT_EQ(counts.otherRead, 0);
+    EXPECT_EQ(counts.otherRemoved, 0);
+    EXPECT_EQ(others(), all);
+
+    // The tape's own size, not its archive's, is what a list is matched by.
+    test::writeFile(c.tmp.file("tape.dat"),
+                    test::datText(DatForm::Text, "Tapes", "1", {{"Side A", "side a.tap", tape}}));
+    DatAdded added;
+    ASSERT_TRUE(index->addDat(c.tmp.file("tape.dat"), added, error)) << error;
+    const DatReport r = index->datReport();
+    ASSERT_EQ(r.have.size(), 1u);
+    ASSERT_EQ(r.have[0].places.size(), 1u);
+    EXPECT_EQ(r.have[0].places[0].path, c.root + "/tapes.tar/side a.tap");
+
+    test::writeBytes(c.root + "/games.zip",
+                     test::archiveBytes(test::ArchiveType::Zip, {{"in/member.d64", c.member}}));
+    std::filesystem::remove(c.root + "/tapes.tar");
+    counts = run();
+    EXPECT_EQ(counts.otherRemoved, 2);
+    EXPECT_EQ(others(), std::set<std::string>{"hello.prg"});
+}
+
 TEST(DatCommand, AddsReportsAndSaysWhatWentWrong) {
     ListedCollection c;
     c.update();
@@ -355,7 +413,7 @@ TEST(DatCommand, AddsReportsAndSaysWhatWentWrong) {
 
     test::CliRun r = test::runCli("dat add " + db + " '" + dat + "'", c.tmp);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("added 'Test set' version 1: 7 games, 7 files"), std::string::npos)
+    EXPECT_NE(r.out.find("added 'Test set' version 1: 8 games, 8 files"), std::string::npos)
         << r.out;
 
     r = test::runCli("dat report " + db + " --have --format csv", c.tmp);
@@ -371,7 +429,7 @@ TEST(DatCommand, AddsReportsAndSaysWhatWentWrong) {
     EXPECT_EQ(r.out.find("\"missing\""), std::string::npos);  // only what was asked
 
     r = test::runCli("dat report " + db, c.tmp);
-    EXPECT_NE(r.out.find("Test set (1): 7 files, 5 have, 2 missing, 1 bad"), std::string::npos)
+    EXPECT_NE(r.out.find("Test set (1): 8 files, 6 have, 2 missing, 1 bad"), std::string::npos)
         << r.out;
 
     const struct {
