@@ -636,11 +636,9 @@ SharedBytes readArchiveMember(const std::string& archivePath, const std::string&
         last.bytes = found;
         return found;
     }
-    // Why it was not read: a note about the member itself, else one about the archive
-    // (damaged, too many members, its budget spent).
-    // The note about the member, else about an archive it lies in (nested too deep,
-    // encrypted, too large), else about the archive itself (damaged before the member,
-    // too many members, its budget spent).
+    // Why it was not read. The note about the member, else about an archive it lies in (nested too
+    // deep, encrypted, too large), else about the archive itself (damaged before the member, too
+    // many members, its budget spent).
     const std::string shown = memberPath(archivePath, member);
     for (std::size_t end = shown.size(); end != std::string::npos && end > archivePath.size();
          end = shown.rfind('/', end - 1)) {
