@@ -30,6 +30,7 @@
 #include "image/Geometry.h"
 #include "listing/ListingExport.h"
 #include "platform/ListingTextView.h"
+#include "settings/WindowSettings.h"
 #include "support/BasicPrograms.h"
 #include "support/GeosDocumentsDisk.h"
 #include "support/GoldenImage.h"
@@ -132,6 +133,7 @@ class BamViewerTest : public QObject {
     void textImportTruncates();
     void gridPictures_data();
     void gridPictures();
+    void errorCodesReadableAtTheDefaultSize();
     void folderOfImagesShowsViewsAndListsUnchanged();
     void brokenChainsReportAndKeepWhatWasRead();
     void damagedImagesThroughEveryWindow();
@@ -811,6 +813,42 @@ void BamViewerTest::gridPictures() {
     }
     const char* names[] = {"grid_plain.bmp", "grid_geos.bmp", "grid_errors.bmp"};
     QVERIFY(test::matchesGolden(marks, test::goldenDir("bam") / names[kind]));
+}
+
+// At the default cell size the error code's digits are drawn 8 pixels tall, with
+// "Show Chain" on or off (the chain texts shrink with it, the error code does not).
+void BamViewerTest::errorCodesReadableAtTheDefaultSize() {
+    for (const bool chain : {true, false}) {
+        Fixture f;
+        DiskBuilder b(35, true);
+        b.format("ERRORS", "QV");
+        b.errorByte({1, 1}, 5);
+        f.openOn(f.save(b, "errors.d64"));
+        f.bam()->fileList()->showChain()->setChecked(chain);
+        const BamViewerSettings defaults;
+        f.grid()->setCellSize(defaults.defaultColWidth, defaults.defaultRowHeight);
+        QImage img(f.grid()->sizeHint(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            f.grid()->paintGrid(p);
+        }
+        // The red pixels inside the cell of track 1 sector 1, its frame left out.
+        const GridRect g = gridCellRect(
+            GridGeometry{defaults.defaultColWidth, defaults.defaultRowHeight, 1}, 1, 2);
+        int top = g.y + g.height, bottom = -1;
+        for (int y = g.y + 1; y < g.y + g.height - 1; ++y) {
+            for (int x = g.x + 1; x < g.x + g.width - 1; ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 160 && c.blue() < 160) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        QVERIFY2(bottom - top + 1 >= 8,
+                 qPrintable(QStringLiteral("chain %1: %2 px").arg(chain).arg(bottom - top + 1)));
+    }
 }
 
 // Every image of a folder (QV_BAM_IMAGES, for example a collection of real disks) is

@@ -71,6 +71,13 @@ QFont BamGrid::chainFont() const {
     return f;
 }
 
+QFont BamGrid::errorCodeFont() const {
+    QFont f = chains_;
+    if (scaleChains_)
+        f.setPixelSize(std::max(1, errorCodeFontSize(geometry_.rowHeight)));
+    return f;
+}
+
 QSize BamGrid::sizeHint() const {
     return {gridWidth(geometry_, columns()), gridHeight(geometry_, rows())};
 }
@@ -122,13 +129,15 @@ void BamGrid::paintCell(QPainter& p, int column, int row) const {
                QString::fromStdString(gridCellText(map_, column, row)));
 
     const CellLook look = cellLook(map_, {column, row - 1}, showChain_);
-    p.setFont(chainFont());
-    const QFontMetrics m(p.font());
     if (!look.topRight.empty()) {
+        p.setFont(errorCodeFont());
+        const QFontMetrics m(p.font());
         const QString t = QString::fromStdString(look.topRight);
         p.setPen(Qt::red);
         p.drawText(r.right() - 1 - m.horizontalAdvance(t), r.top() + 1 + m.ascent(), t);
     }
+    p.setFont(chainFont());
+    const QFontMetrics m(p.font());
     if (!look.bottomLeft.empty()) {
         p.setPen(colourOf(look.bottomLeftColour));
         p.drawText(r.left() + 1, r.bottom() - 1 - m.descent(),

@@ -37,6 +37,7 @@ class BamGrid : public QWidget {
     void paintGrid(QPainter& painter) const;
     QFont gridFont() const;
     QFont chainFont() const;
+    QFont errorCodeFont() const;
 
   signals:
     void cellSelected(int column, int row);

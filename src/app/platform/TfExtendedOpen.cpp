@@ -19,6 +19,7 @@
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/EodTreeModel.h"
 #include "platform/EodTreeView.h"
@@ -117,7 +118,8 @@ TfExtendedOpen::TfExtendedOpen(QWidget* parent) : QDialog(parent) {
     splitter_->setChildrenCollapsible(false);
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
-    left->setMinimumWidth(kBrowserWidth - 40);
+    // Never narrower than the mask box needs to show the whole mask.
+    left->setMinimumWidth(std::max(kBrowserWidth - 40, left->minimumSizeHint().width()));
     connect(splitter_, &QSplitter::splitterMoved, this, &TfExtendedOpen::keepTreeWithinScreen);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -159,11 +161,15 @@ int TfExtendedOpen::treeWidth() const {
     return fileList_->width();
 }
 
+int TfExtendedOpen::browserWidth() const {
+    return std::max(kBrowserWidth, splitter_->widget(0)->minimumWidth());
+}
+
 void TfExtendedOpen::keepTreeWithinScreen() {
     QList<int> sizes = splitter_->sizes();
-    if (sizes.size() == 2 && sizes[1] + kBrowserWidth >= screenWidth()) {
+    if (sizes.size() == 2 && sizes[1] + browserWidth() >= screenWidth()) {
         const int total = sizes[0] + sizes[1];
-        sizes[1] = screenWidth() - kBrowserWidth - 1;
+        sizes[1] = screenWidth() - browserWidth() - 1;
         sizes[0] = total - sizes[1];
         splitter_->setSizes(sizes);
     }
@@ -172,10 +178,10 @@ void TfExtendedOpen::keepTreeWithinScreen() {
 void TfExtendedOpen::prepareOpening(int width) {
     if (!opened_) {
         opened_ = true;
-        if (width <= 0 || kBrowserWidth + width > screenWidth())
+        if (width <= 0 || browserWidth() + width > screenWidth())
             width = kFallbackTreeWidth;
-        resize(kBrowserWidth + width + 30, height());
-        splitter_->setSizes({kBrowserWidth, width});
+        resize(browserWidth() + width + 30, height());
+        splitter_->setSizes({browserWidth(), width});
     }
     showPlaces(currentPlaces());
     chooseRoot();

@@ -83,6 +83,8 @@ class TfExtendedOpen : public QDialog {
     void startSearch(const std::string& folder);
     void searchFinished();
     void keepTreeWithinScreen();
+    // The left pane's width: the browser's, or more when the mask needs it.
+    int browserWidth() const;
     int screenWidth() const;
 
     TfEODSearch* searchPanel_;

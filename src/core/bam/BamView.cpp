@@ -201,6 +201,10 @@ int overlayFontSize(int rowHeight, bool showChain) {
     return showChain ? rowHeight / 4 + 1 : rowHeight / 3 + 1;
 }
 
+int errorCodeFontSize(int rowHeight) {
+    return overlayFontSize(rowHeight, false);
+}
+
 int bamClientHeight(const BamLayout& l, int rows) {
     const int h = rows * l.rowHeight + (rows + 1) * l.lineWidth + l.stripHeight + 2;
     return l.screenHeight > 0 ? std::min(h, l.screenHeight) : h;

@@ -79,6 +79,10 @@ CellLook cellLook(const BlockMap& map, TrackSector ts, bool showChain);
 // Font sizes with the "Scale" options on: the grid font and the overlay font.
 int gridFontSize(int rowHeight, bool showChain);
 int overlayFontSize(int rowHeight, bool showChain);
+// The error code drawn top-right keeps the overlay's larger size while "Show Chain"
+// shrinks the chain texts: it shares its corner with nothing, and it is the one thing
+// in the cell that must be read at a glance (8 pixels tall at the default row height).
+int errorCodeFontSize(int rowHeight);
 
 // Window layout in pixels.
 struct BamLayout {
