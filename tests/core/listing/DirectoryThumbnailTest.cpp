@@ -238,6 +238,15 @@ TEST(Thumbnailer, WritesAWholePngOrNothing) {
 }
 
 TEST(Thumbnailer, AFileItMayNotReadGivesNoPicture) {
+    // In a build inside a private folder (a home of mode 0700) the ordinary user cannot
+    // even start the program; that says nothing about the program.
+    const std::optional<int> starts =
+        test::runAsOrdinaryUser([] { return runThumbnailer("--help"); });
+    if (!starts)
+        GTEST_SKIP() << "cannot run as an ordinary user here";
+    if (*starts != 0)
+        GTEST_SKIP() << "the ordinary user cannot start " << thumbnailerPath()
+                     << " (a folder on its path is closed to others)";
     test::TempDir tmp;
     const std::string disk = tmp.file("secret.d64");
     demoDisk(1).save(disk);
